@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes sure every Debian package that the build and the tests need is installed.
+# As root, missing packages are installed with apt-get; otherwise the one command needed is printed.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config clang
+  libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev libpugixml-dev
+  nlohmann-json3-dev libcli11-dev libcairo2-dev libmp3lame-dev libstb-dev
+  libgtest-dev libbenchmark-dev default-jdk-headless
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Missing system packages. Install them with:"
+  echo "  sudo apt-get install -y ${missing[*]}"
+  exit 1
+fi

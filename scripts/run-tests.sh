@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the AddressSanitizer + UndefinedBehaviorSanitizer configuration and runs every test in it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGS_SANITIZE=ON -DGS_WERROR=ON -DGS_BUILD_BENCH=ON
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
