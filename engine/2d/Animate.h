@@ -1,0 +1,33 @@
+// Animate: plays an Animation on a Sprite target: each frame for the animation's delay, the whole
+// list `loops` times; when it ends (or is stopped) it restores the frame shown before it started
+// if the animation says so. On a target that is not a Sprite it only takes its time.
+//
+// Implemented in Animate.cpp (engine core).
+#pragma once
+
+#include "engine/2d/Action.h"
+
+namespace engine {
+
+class Animation;
+class SpriteFrame;
+
+class Animate : public IntervalAction {
+public:
+    // Null when the animation is null.
+    static Animate* create(Animation* animation);
+    bool init(Animation* animation);
+    ~Animate() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    Animation* getAnimation() const { return animation_; }
+
+protected:
+    Animate() = default;
+    Animation* animation_ = nullptr;
+    SpriteFrame* originalFrame_ = nullptr;
+    int lastFrameIndex_ = -1;
+};
+
+} // namespace engine

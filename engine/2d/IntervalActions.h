@@ -1,0 +1,193 @@
+// The interval actions: moves, scales, fades, tints, blinks, delays and the composites
+// (sequence, spawn, repeat, repeat forever). Every factory returns an autoreleased action, or null
+// on bad arguments. Composites skip null parts, so a missing piece never breaks the rest.
+//
+// Implemented in IntervalActions.cpp (engine core).
+#pragma once
+
+#include "engine/2d/Action.h"
+#include "engine/core/Geometry.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace engine {
+
+// Relative to where the node stands when the action starts; several move-bys on one node add up
+// (each applies its own change since its last step).
+class MoveBy : public IntervalAction {
+public:
+    static MoveBy* create(float duration, Vec2 delta);
+    bool init(float duration, Vec2 delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    MoveBy() = default;
+    Vec2 delta_;
+    Vec2 previous_;
+};
+
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, Vec2 destination);
+    bool init(float duration, Vec2 destination);
+    void startWithTarget(Node* target) override;
+
+protected:
+    MoveTo() = default;
+    Vec2 destination_;
+};
+
+class ScaleTo : public IntervalAction {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    bool init(float duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    ScaleTo() = default;
+    float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
+};
+
+class FadeTo : public IntervalAction {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    bool init(float duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    FadeTo() = default;
+    uint8_t from_ = 255;
+    uint8_t to_ = 255;
+};
+
+// Fades to full opacity.
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float duration);
+
+protected:
+    FadeIn() = default;
+};
+
+// Fades to opacity 0.
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+
+protected:
+    FadeOut() = default;
+};
+
+class TintTo : public IntervalAction {
+public:
+    static TintTo* create(float duration, uint8_t red, uint8_t green, uint8_t blue);
+    bool init(float duration, Color3 color);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    TintTo() = default;
+    Color3 from_;
+    Color3 to_;
+};
+
+// Toggles visibility `times` times over the duration; the visibility at the start is restored
+// when the blink ends or is stopped.
+class Blink : public IntervalAction {
+public:
+    static Blink* create(float duration, unsigned times);
+    bool init(float duration, unsigned times);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+
+protected:
+    Blink() = default;
+    unsigned times_ = 1;
+    bool originalVisible_ = true;
+};
+
+class Delay : public IntervalAction {
+public:
+    static Delay* create(float duration);
+    bool init(float duration) { return initWithDuration(duration); }
+    void update(float) override {}
+
+protected:
+    Delay() = default;
+};
+
+// Parts one after another; the leftover time of a part that ends inside a frame goes to the next.
+class Sequence : public IntervalAction {
+public:
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> parts);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& parts);
+    bool init(const std::vector<FiniteTimeAction*>& parts);
+    ~Sequence() override;
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override;
+    void stop() override;
+
+protected:
+    Sequence() = default;
+    std::vector<FiniteTimeAction*> parts_;
+    size_t current_ = 0;
+};
+
+// Parts together; lasts as long as the longest.
+class Spawn : public IntervalAction {
+public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> parts);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& parts);
+    bool init(const std::vector<FiniteTimeAction*>& parts);
+    ~Spawn() override;
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override;
+    void stop() override;
+
+protected:
+    Spawn() = default;
+    std::vector<FiniteTimeAction*> parts_;
+};
+
+class Repeat : public IntervalAction {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    bool init(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override;
+    void stop() override;
+
+protected:
+    Repeat() = default;
+    FiniteTimeAction* inner_ = nullptr;
+    unsigned times_ = 1;
+    unsigned count_ = 0;
+};
+
+// Restarts its action forever; never done. Not a FiniteTimeAction: it cannot be part of a sequence.
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(FiniteTimeAction* action);
+    bool init(FiniteTimeAction* action);
+    ~RepeatForever() override;
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override { return false; }
+    void stop() override;
+
+protected:
+    RepeatForever() = default;
+    FiniteTimeAction* inner_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,47 @@
+// Menu: holds menu items and turns touches into button presses.
+//
+// On touch began the menu claims the touch (and swallows it) only if the menu and all its
+// ancestors are visible, the menu is enabled, and an enabled, visible item lies under the finger
+// (the front-most item wins). The item shows its selected look while the finger stays on it; on
+// touch ended over the same item the item is activated. A cancelled touch unselects.
+// The menu registers its own touch listener when it enters the running scene and removes it when
+// it leaves. Default position (0, 0), anchor ignored, content size = the design size.
+//
+// Implemented in Menu.cpp (engine core).
+#pragma once
+
+#include "engine/2d/Layer.h"
+
+#include <vector>
+
+namespace engine {
+
+class MenuItem;
+class TouchListener;
+
+class Menu : public Layer {
+public:
+    static Menu* create();
+    static Menu* createWithItems(const std::vector<MenuItem*>& items);
+    bool initWithItems(const std::vector<MenuItem*>& items);
+    ~Menu() override;
+
+    void addItem(MenuItem* item);
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+    // The item whose box contains the point (world space), front-most first; null if none.
+    MenuItem* getItemForTouch(Vec2 worldPoint) const;
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    Menu() = default;
+
+private:
+    bool enabled_ = true;
+    TouchListener* listener_ = nullptr;
+    MenuItem* selectedItem_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,188 @@
+// Node: the element of the scene graph.
+//
+// Ownership: a parent retains each child; removing a child releases it, so a removed node that
+// nobody else holds dies. Removal "with clean-up" also stops the node's actions, its update and its
+// bound input listeners, recursively. Nothing dies under code that is using it: a node whose action
+// is stepping, whose update or listener is running, is kept alive until that call returns.
+//
+// Children: local z-order and tag (default -1). Drawing order: children sorted by z, ties in order
+// of arrival; children of negative z are drawn before their parent, the others after it.
+//
+// Geometry: node-to-parent = translate(position) x rotate(-rotation) x scale x translate(-anchor x
+// size). Rotation is in degrees, positive clockwise; a negative x scale mirrors around the anchor.
+// Layers and scenes ignore the anchor for positioning (their position is their lower left corner).
+//
+// Running: a node runs while it is in the running scene (between onEnter and onExit). Its actions,
+// update and listeners work only while it runs and is not paused. pause()/resume() do not recurse.
+//
+// Colour and opacity: a node's displayed colour is its own colour, multiplied by its parent's
+// displayed colour when the parent cascades colour (likewise opacity). Node and Sprite do not
+// cascade; Menu and MenuItem do, so tinting a button tints its pictures.
+//
+// Implemented in Node.cpp (engine core).
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class RenderQueue;
+
+class Node : public Object {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    static Node* create();
+    virtual bool init();
+    ~Node() override;
+
+    // --- children ---
+    // Adding null or a node that already has a parent does nothing (logged).
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    void reorderChild(Node* child, int localZOrder);
+    // The first child with the tag, or null.
+    Node* getChildByTag(int tag) const;
+    // In order of arrival (not sorted by z).
+    const std::vector<Node*>& getChildren() const { return children_; }
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    int getLocalZOrder() const { return localZOrder_; }
+    void setLocalZOrder(int z);
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // --- geometry ---
+    void setPosition(Vec2 position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    // A fraction of the content size; (0.5, 0.5) for sprites, (0, 0) for plain nodes.
+    void setAnchorPoint(Vec2 anchor);
+    Vec2 getAnchorPoint() const { return anchor_; }
+    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    virtual void setContentSize(Size size);
+    Size getContentSize() const { return contentSize_; }
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+    void setScale(float scale);
+    void setScale(float scaleX, float scaleY);
+    void setScaleX(float scaleX);
+    void setScaleY(float scaleY);
+    // getScale() is the x scale.
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degrees);
+    float getRotation() const { return rotation_; }
+    virtual void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+
+    // --- colour ---
+    virtual void setColor(Color3 color);
+    Color3 getColor() const { return color_; }
+    Color3 getDisplayedColor() const;
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getDisplayedOpacity() const;
+    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+
+    // --- transforms ---
+    Transform getNodeToParentTransform() const;
+    Transform getNodeToWorldTransform() const;
+    Transform getWorldToNodeTransform() const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    // Relative to the anchor point instead of the lower left corner.
+    Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;
+    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;
+    // The content rectangle in the parent's space (axis-aligned box around the transformed rect).
+    Rect getBoundingBox() const;
+
+    // --- actions ---
+    // Runs the action on this node; returns it (null ignored and returned).
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // --- per-frame update ---
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt);
+
+    // --- running, pausing, clean-up ---
+    // Freeze and thaw this node's actions, update and bound listeners (not its children's).
+    virtual void pause();
+    virtual void resume();
+    bool isPaused() const { return paused_; }
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops actions, update and bound listeners of this node and all its descendants.
+    virtual void cleanup();
+
+    // --- drawing ---
+    // Appends this node's subtree to the queue in drawing order (skipped when invisible).
+    virtual void visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
+                       Color3 parentColor);
+    // Appends this node's own picture; a plain node draws nothing.
+    virtual void draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor);
+
+protected:
+    Node() = default;
+
+    // Sorts children for drawing when needed (stable by z, then arrival).
+    void sortChildrenIfNeeded();
+    void markTransformDirty();
+
+    std::vector<Node*> children_;
+    Node* parent_ = nullptr;
+    int localZOrder_ = 0;
+    int tag_ = kInvalidTag;
+    uint64_t arrival_ = 0;
+    bool childrenDirty_ = false;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+    float rotation_ = 0;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+
+    Color3 color_ = kWhite;
+    uint8_t opacity_ = 255;
+    bool cascadeColor_ = false;
+    bool cascadeOpacity_ = false;
+
+    bool running_ = false;
+    bool paused_ = false;
+
+    mutable Transform localTransform_;
+    mutable bool transformDirty_ = true;
+
+private:
+    std::vector<Node*> drawOrder_;
+};
+
+} // namespace engine

@@ -1,0 +1,19 @@
+// Scene: the root of a scene graph that the director runs. Content size = the design size.
+//
+// Implemented in Scene.cpp (engine core).
+#pragma once
+
+#include "engine/2d/Node.h"
+
+namespace engine {
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+
+protected:
+    Scene() = default;
+};
+
+} // namespace engine

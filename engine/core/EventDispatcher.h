@@ -1,0 +1,58 @@
+// EventDispatcher: delivers touches and keys to registered listeners.
+//
+// Order: listeners bound to nodes are asked front to back in drawing order (the node drawn last is
+// asked first; two listeners of one node: the one registered last first). Listeners of paused nodes,
+// of hidden nodes' menus (see Menu) or of nodes outside the running scene are skipped.
+// Registering or removing listeners during a dispatch is safe and takes effect after it; the
+// listener and its node are kept alive while their handler runs.
+// Every touch that began ends (ended or cancelled) exactly once for each listener that claimed it.
+// A listener that holds a claimed touch and is paused, disabled or removed gets that touch cancelled
+// at that moment; the touch's later events go to nobody.
+//
+// Hosts feed input in design points (see View::toDesignPoint), before the frame's step.
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Touch.h"
+
+#include <memory>
+
+namespace engine {
+
+class EventListener;
+class Node;
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // Retains the listener. A listener can be registered once.
+    void addListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Releases the listener (after the current dispatch, if any); cancels its claimed touches.
+    void removeListener(EventListener* listener);
+    // Removes every listener bound to the node (and, if recursive, to its descendants).
+    void removeListenersForNode(Node* node, bool recursive = false);
+    // Called by Node::pause: cancels touches claimed by listeners bound to the node.
+    void cancelTouchesForNode(Node* node);
+
+    void dispatchTouchBegan(int id, Vec2 location);
+    void dispatchTouchMoved(int id, Vec2 location);
+    void dispatchTouchEnded(int id, Vec2 location);
+    void dispatchTouchCancelled(int id, Vec2 location);
+    void dispatchKeyPressed(KeyCode key);
+    void dispatchKeyReleased(KeyCode key);
+
+    bool isDispatching() const;
+    size_t getListenerCount() const;
+    // Drops every listener and touch (host shutdown, tests).
+    void clear();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace engine
