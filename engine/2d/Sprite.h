@@ -3,7 +3,7 @@
 // A sprite that cannot be made (missing file or frame) is null: the game shows nothing for it.
 // Trimmed frames are drawn at their offset inside the untrimmed box; rotated frames are turned back.
 //
-// Implemented in Sprite.cpp (drawing).
+// Implemented in Sprite.cpp (engine core).
 #pragma once
 
 #include "engine/2d/Node.h"
