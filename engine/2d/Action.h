@@ -37,8 +37,11 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Action() = default;
+
+protected:
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
 };
@@ -48,8 +51,11 @@ class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     FiniteTimeAction() = default;
+
+protected:
     float duration_ = 0;
 };
 
@@ -60,8 +66,11 @@ public:
     float step(float dt) override;
     float getElapsed() const { return elapsed_; }
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     IntervalAction() = default;
+
+protected:
     bool initWithDuration(float duration);
     float elapsed_ = 0;
     bool done_ = false;
@@ -74,8 +83,11 @@ public:
     // Runs update(1) once and returns all of dt.
     float step(float dt) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     InstantAction() = default;
+
+protected:
     bool done_ = false;
 };
 

@@ -23,8 +23,11 @@ public:
     void stop() override;
     Animation* getAnimation() const { return animation_; }
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Animate() = default;
+
+protected:
     Animation* animation_ = nullptr;
     SpriteFrame* originalFrame_ = nullptr;
     int lastFrameIndex_ = -1;

@@ -33,7 +33,8 @@ public:
     void setRestoreOriginalFrame(bool restore) { restoreOriginalFrame_ = restore; }
     bool getRestoreOriginalFrame() const { return restoreOriginalFrame_; }
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Animation() = default;
 
 private:

@@ -25,8 +25,11 @@ public:
     bool init(Function function);
     void update(float t) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     CallFunc() = default;
+
+protected:
     Function function_;
 };
 
@@ -37,8 +40,10 @@ public:
     bool init() { return true; }
     void update(float t) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     RemoveSelf() = default;
+
 };
 
 class Show : public InstantAction {
@@ -47,8 +52,10 @@ public:
     bool init() { return true; }
     void update(float t) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Show() = default;
+
 };
 
 class Hide : public InstantAction {
@@ -57,8 +64,10 @@ public:
     bool init() { return true; }
     void update(float t) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Hide() = default;
+
 };
 
 } // namespace engine

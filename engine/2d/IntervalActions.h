@@ -22,8 +22,11 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     MoveBy() = default;
+
+protected:
     Vec2 delta_;
     Vec2 previous_;
 };
@@ -34,8 +37,11 @@ public:
     bool init(float duration, Vec2 destination);
     void startWithTarget(Node* target) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     MoveTo() = default;
+
+protected:
     Vec2 destination_;
 };
 
@@ -47,8 +53,11 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     ScaleTo() = default;
+
+protected:
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
 
@@ -59,8 +68,11 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     FadeTo() = default;
+
+protected:
     uint8_t from_ = 255;
     uint8_t to_ = 255;
 };
@@ -70,8 +82,10 @@ class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     FadeIn() = default;
+
 };
 
 // Fades to opacity 0.
@@ -79,8 +93,10 @@ class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     FadeOut() = default;
+
 };
 
 class TintTo : public IntervalAction {
@@ -90,8 +106,11 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     TintTo() = default;
+
+protected:
     Color3 from_;
     Color3 to_;
 };
@@ -106,8 +125,11 @@ public:
     void update(float t) override;
     void stop() override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Blink() = default;
+
+protected:
     unsigned times_ = 1;
     bool originalVisible_ = true;
 };
@@ -118,8 +140,10 @@ public:
     bool init(float duration) { return initWithDuration(duration); }
     void update(float) override {}
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Delay() = default;
+
 };
 
 // Parts one after another; the leftover time of a part that ends inside a frame goes to the next.
@@ -134,8 +158,11 @@ public:
     bool isDone() const override;
     void stop() override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Sequence() = default;
+
+protected:
     std::vector<FiniteTimeAction*> parts_;
     size_t current_ = 0;
 };
@@ -152,8 +179,11 @@ public:
     bool isDone() const override;
     void stop() override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Spawn() = default;
+
+protected:
     std::vector<FiniteTimeAction*> parts_;
 };
 
@@ -167,8 +197,11 @@ public:
     bool isDone() const override;
     void stop() override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Repeat() = default;
+
+protected:
     FiniteTimeAction* inner_ = nullptr;
     unsigned times_ = 1;
     unsigned count_ = 0;
@@ -185,8 +218,11 @@ public:
     bool isDone() const override { return false; }
     void stop() override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     RepeatForever() = default;
+
+protected:
     FiniteTimeAction* inner_ = nullptr;
 };
 

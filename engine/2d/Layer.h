@@ -21,8 +21,10 @@ public:
     virtual void onTouchEnded(Touch* touch, InputEvent* event);
     virtual void onTouchCancelled(Touch* touch, InputEvent* event);
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Layer() = default;
+
 };
 
 } // namespace engine

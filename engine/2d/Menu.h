@@ -35,7 +35,8 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Menu() = default;
 
 private:

@@ -33,8 +33,11 @@ public:
     // The item's box in its parent's (the menu's) space.
     Rect rect() const { return getBoundingBox(); }
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     MenuItem() = default;
+
+protected:
 
     Callback callback_;
     bool selected_ = false;
@@ -68,8 +71,11 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     SpriteMenuItem() = default;
+
+protected:
     void updateImagesVisibility();
 
     Node* normal_ = nullptr;
@@ -88,8 +94,10 @@ public:
     bool init(const std::string& normalFile, const std::string& selectedFile, const std::string& disabledFile,
               Callback callback);
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     ImageMenuItem() = default;
+
 };
 
 } // namespace engine

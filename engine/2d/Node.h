@@ -147,8 +147,11 @@ public:
     // Appends this node's own picture; a plain node draws nothing.
     virtual void draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor);
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Node() = default;
+
+protected:
 
     // Sorts children for drawing when needed (stable by z, then arrival).
     void sortChildrenIfNeeded();

@@ -34,7 +34,8 @@ public:
     void update(float dt) override;
     void draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     ParticleSystem();
 
 private:

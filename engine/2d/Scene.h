@@ -12,8 +12,10 @@ public:
     static Scene* create();
     bool init() override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Scene() = default;
+
 };
 
 } // namespace engine

@@ -45,7 +45,8 @@ public:
 
     void draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) override;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Sprite() = default;
 
 private:

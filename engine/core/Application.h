@@ -18,8 +18,10 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Application();
+
 };
 
 } // namespace engine

@@ -26,7 +26,8 @@ public:
     Object* autorelease();
     uint32_t getReferenceCount() const { return referenceCount_; }
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Object() = default;
 
 private:

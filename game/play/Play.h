@@ -15,6 +15,8 @@ public:
     // Opens the pause dialog (or nothing when a dialog is already open).
     void createPauseLayer();
 
-protected:
+public:
+    // Use the create factories; public only so that they can allocate.
     Play() = default;
+
 };

@@ -1,0 +1,83 @@
+// Texture: one picture file in memory, its size in pixels (one pixel = one design point) and, once
+// decoded, its pixels as premultiplied RGBA8, top row first.
+//
+// Textures are made by the TextureCache, which holds one reference to each; sprite frames and
+// sprites retain the textures they show. A texture loaded without pixels (headless runs) knows only
+// its size and decodes its file on the first getPixels() call, e.g. for a screenshot.
+//
+// A renderer keeps its own copy of the pixels (a GPU texture, an SDL texture) in the back-end slot:
+// it stores a handle with the pixel version it was made from and a function that frees it. The
+// texture calls that function when it dies or when the slot is replaced, so the renderer's copy never
+// outlives the texture. Main thread only.
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture : public Object {
+public:
+    // Frees a back end's handle; `owner` is the value given to setBackendHandle.
+    using BackendRelease = void (*)(void* owner, void* handle);
+
+    // A texture with its pixels (width * height * 4 bytes, premultiplied); null when they do not
+    // match the size.
+    static Texture* createWithPixels(const std::string& path, int width, int height, std::vector<uint8_t> pixels);
+    // A texture that knows only its size; its pixels are decoded from `file` (a path on disk) on
+    // the first getPixels().
+    static Texture* createDeferred(const std::string& path, int width, int height, const std::string& file);
+
+    bool init(const std::string& path, int width, int height, std::vector<uint8_t> pixels, const std::string& file);
+    ~Texture() override;
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // The name under the asset root that the texture was loaded from.
+    const std::string& getPath() const { return path_; }
+
+    bool hasPixels() const { return !pixels_.empty(); }
+    // Decodes the file on first use if the texture was loaded without pixels. Null when the pixels
+    // cannot be had (the file has gone or is broken past its header): logged once, not retried.
+    const uint8_t* getPixels();
+    // Always true: every decoder premultiplies.
+    bool isPremultiplied() const { return true; }
+    // Changes whenever the pixels do (0 while there are none), so a back end can tell a stale copy.
+    uint32_t getPixelVersion() const { return pixelVersion_; }
+
+    // --- back-end slot ---
+    // The handle stored by `owner`, or null when the slot is empty or holds another owner's.
+    void* getBackendHandle(const void* owner) const { return backendOwner_ == owner ? backendHandle_ : nullptr; }
+    // The pixel version the stored handle was made from.
+    uint32_t getBackendVersion() const { return backendVersion_; }
+    // Frees the previous handle (through its release function) and stores this one.
+    void setBackendHandle(void* owner, void* handle, uint32_t version, BackendRelease release);
+    // Frees the stored handle now, e.g. when the back end shuts down before the texture dies.
+    void releaseBackendHandle();
+
+private:
+    template <class T, class... Args> friend T* createAutoreleased(Args&&... args);
+    // The cache makes its textures without the autorelease pool: it owns their first reference.
+    friend class TextureCache;
+    Texture() = default;
+
+    std::string path_;
+    std::string file_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint32_t pixelVersion_ = 0;
+    bool decodeFailed_ = false;
+
+    void* backendOwner_ = nullptr;
+    void* backendHandle_ = nullptr;
+    uint32_t backendVersion_ = 0;
+    BackendRelease backendRelease_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,69 @@
+// TextureCache: every picture the game shows, loaded once and kept under its name relative to the
+// asset root (engine::Assets), exactly as written.
+//
+// The cache holds one reference to each texture until clear(). A name that cannot be loaded (missing
+// file, not a PNG or JPEG, broken data) yields null and one log line; the cache remembers the failure
+// and does not touch the file system for that name again until clear().
+//
+// With pixels wanted (the default) a texture is decoded when it is added. Headless hosts turn pixels
+// off: then only the file's header is read, for the size, and a texture decodes itself on its first
+// getPixels(). A file whose body is broken past a sound header therefore loads headless but shows
+// nothing when its pixels are asked for.
+//
+// Main thread only. addImages() spreads reading and decoding over a few worker threads of its own and
+// returns when all of them are done; those threads touch no engine object.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // The texture for `name`, loading it on first use; null when it cannot be loaded.
+    Texture* addImage(const std::string& name);
+    // Loads every name that is not cached yet, in parallel; returns when all are loaded (or failed).
+    void addImages(const std::vector<std::string>& names);
+    // Only what is cached already; never loads.
+    Texture* getTexture(const std::string& name) const;
+
+    void setPixelsWanted(bool wanted) { pixelsWanted_ = wanted; }
+    bool isPixelsWanted() const { return pixelsWanted_; }
+
+    // Drops every texture (and the memory of failed names). For tests and host shutdown; textures
+    // still retained elsewhere live on, outside the cache.
+    void clear();
+    size_t getTextureCount() const { return textures_.size(); }
+
+    // Runs job(0) .. job(count - 1) on up to workerLimit() threads, this one included, and returns
+    // when all have run. Jobs must not touch engine objects or throw. Shared with the frame cache.
+    static void runParallel(size_t count, const std::function<void(size_t)>& job);
+    static size_t workerLimit();
+
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+private:
+    TextureCache() = default;
+    // Never destroyed: textures may still be in use by whatever runs during process exit.
+    ~TextureCache() = default;
+
+    struct Loaded;
+    Loaded load(const std::string& name) const;
+    Texture* adopt(const std::string& name, Loaded& loaded);
+
+    std::unordered_map<std::string, Texture*> textures_;
+    std::unordered_set<std::string> failed_;
+    bool pixelsWanted_ = true;
+};
+
+} // namespace engine
