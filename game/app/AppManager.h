@@ -24,6 +24,13 @@ public:
     // Returns the audio player's effect id, or 0 when sound is off.
     uint32_t playSound(const std::string& file, bool loop);
     void resumeAudio();
+    // The background and foreground path: pause and resume the background music only (sound
+    // effects are left alone). Resuming never starts music that was stopped or never played.
+    void pauseMusic();
+    void resumeMusic();
+    // Loading ahead, so that the first play does not touch the disk.
+    void preloadMusic(const std::string& file);
+    void preloadEffect(const std::string& file);
     void setFreeDazhao();
 
     // The stock field of gun type 1..5 (null for any other type).
