@@ -1,0 +1,29 @@
+// WallClock: the wall-clock time (seconds and microseconds) that gameplay may read, such as the
+// cannon's rate-of-fire test.
+//
+// By default it reads the system's real-time clock. A host can point it at another source: the
+// headless host follows its virtual clock, so a scripted run sees the same times on every run, and
+// tests set the time they need. Gameplay timing otherwise comes from actions, never from here.
+// Used on the main thread; change the source only when no frame is running.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+// A point in time since the Unix epoch; `microseconds` lies in [0, 1000000) for the system clock.
+struct WallTime {
+    int64_t seconds;
+    int64_t microseconds;
+};
+
+class WallClock {
+public:
+    static WallTime now();
+    // Every later now() returns source(); an empty function is the same as useSystemClock().
+    static void setSource(std::function<WallTime()> source);
+    static void useSystemClock();
+};
+
+} // namespace engine

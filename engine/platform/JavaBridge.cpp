@@ -1,0 +1,90 @@
+#include "engine/platform/JavaBridge.h"
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Startup.h"
+
+#include <atomic>
+#include <jni.h>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+std::atomic<JavaVM*> keptVM{nullptr};
+
+// A missing class or method is a packaging fault worth one line, not one line per call.
+void logMissingOnce(const std::string& what) {
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (logged.insert(what).second) {
+        logDebug("JavaBridge", "cannot find %s", what.c_str());
+    }
+}
+
+bool clearedException(JNIEnv* env) {
+    if (env->ExceptionCheck() == JNI_FALSE) {
+        return false;
+    }
+    env->ExceptionClear();
+    return true;
+}
+
+} // namespace
+
+void JavaBridge::setJavaVM(void* vm) {
+    keptVM.store(static_cast<JavaVM*>(vm));
+}
+
+void* JavaBridge::getJavaVM() {
+    return keptVM.load();
+}
+
+bool JavaBridge::callStaticVoidMethod(const char* className, const char* methodName) {
+    JavaVM* vm = keptVM.load();
+    if (vm == nullptr || className == nullptr || methodName == nullptr) {
+        return false;
+    }
+    JNIEnv* env = nullptr;
+    bool attachedHere = false;
+    const jint state = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    if (state == JNI_EDETACHED) {
+        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+            return false;
+        }
+        attachedHere = true;
+    } else if (state != JNI_OK) {
+        return false;
+    }
+
+    bool called = false;
+    jclass javaClass = env->FindClass(className);
+    if (clearedException(env) || javaClass == nullptr) {
+        logMissingOnce(std::string("the Java class ") + className);
+    } else {
+        const jmethodID method = env->GetStaticMethodID(javaClass, methodName, "()V");
+        if (clearedException(env) || method == nullptr) {
+            logMissingOnce(std::string("the Java method ") + className + "." + methodName + "()V");
+        } else {
+            env->CallStaticVoidMethod(javaClass, method);
+            called = !clearedException(env);
+        }
+        env->DeleteLocalRef(javaClass);
+    }
+
+    if (attachedHere) {
+        vm->DetachCurrentThread();
+    }
+    return called;
+}
+
+} // namespace engine
+
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    engine::JavaBridge::setJavaVM(vm);
+    engine::runAppStartup();
+    return JNI_VERSION_1_6;
+}
