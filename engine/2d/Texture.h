@@ -27,12 +27,14 @@ public:
 
     // A texture with its pixels (width * height * 4 bytes, premultiplied); null when they do not
     // match the size.
-    static Texture* createWithPixels(const std::string& path, int width, int height, std::vector<uint8_t> pixels);
+    static Texture* createWithPixels(const std::string& path, int width, int height,
+                                     std::vector<uint8_t> pixels);
     // A texture that knows only its size; its pixels are decoded from `file` (a path on disk) on
     // the first getPixels().
     static Texture* createDeferred(const std::string& path, int width, int height, const std::string& file);
 
-    bool init(const std::string& path, int width, int height, std::vector<uint8_t> pixels, const std::string& file);
+    bool init(const std::string& path, int width, int height, std::vector<uint8_t> pixels,
+              const std::string& file);
     ~Texture() override;
 
     int getWidth() const { return width_; }
@@ -52,11 +54,13 @@ public:
 
     // --- back-end slot ---
     // The handle stored by `owner`, or null when the slot is empty or holds another owner's.
-    void* getBackendHandle(const void* owner) const { return backendOwner_ == owner ? backendHandle_ : nullptr; }
+    void* getBackendHandle(const void* owner) const {
+        return backendOwner_ == owner ? backendHandle_ : nullptr;
+    }
     // The pixel version the stored handle was made from.
     uint32_t getBackendVersion() const { return backendVersion_; }
     // Frees the previous handle (through its release function) and stores this one.
-    void setBackendHandle(void* owner, void* handle, uint32_t version, BackendRelease release);
+    void setBackendHandle(void* owner, void* handle, uint32_t version, BackendRelease releaseHandle);
     // Frees the stored handle now, e.g. when the back end shuts down before the texture dies.
     void releaseBackendHandle();
 

@@ -1,0 +1,104 @@
+#include "engine/2d/Texture.h"
+
+#include "engine/2d/ImageDecoder.h"
+#include "engine/platform/Log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+bool readWholeFile(const std::string& file, std::vector<uint8_t>& bytes) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    bytes.clear();
+    uint8_t chunk[1 << 16];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    const bool ok = std::ferror(in) == 0;
+    std::fclose(in);
+    return ok;
+}
+
+} // namespace
+
+Texture* Texture::createWithPixels(const std::string& path, int width, int height,
+                                   std::vector<uint8_t> pixels) {
+    return createAutoreleased<Texture>(path, width, height, std::move(pixels), std::string());
+}
+
+Texture* Texture::createDeferred(const std::string& path, int width, int height, const std::string& file) {
+    return createAutoreleased<Texture>(path, width, height, std::vector<uint8_t>(), file);
+}
+
+bool Texture::init(const std::string& path, int width, int height, std::vector<uint8_t> pixels,
+                   const std::string& file) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const size_t expected = size_t(width) * size_t(height) * 4;
+    if (pixels.empty() ? file.empty() : pixels.size() != expected) {
+        return false;
+    }
+    path_ = path;
+    file_ = file;
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+    pixelVersion_ = pixels_.empty() ? 0 : 1;
+    return true;
+}
+
+Texture::~Texture() {
+    releaseBackendHandle();
+}
+
+const uint8_t* Texture::getPixels() {
+    if (!pixels_.empty()) {
+        return pixels_.data();
+    }
+    if (decodeFailed_) {
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes;
+    DecodedImage image;
+    std::string error = "file unreadable";
+    if (readWholeFile(file_, bytes) && ImageDecoder::decode(bytes.data(), bytes.size(), image, &error)) {
+        if (image.width == width_ && image.height == height_) {
+            pixels_ = std::move(image.pixels);
+            ++pixelVersion_;
+            return pixels_.data();
+        }
+        error = "size differs from its header";
+    }
+    decodeFailed_ = true;
+    logDebug("texture", "%s: pixels unavailable (%s)", path_.c_str(), error.c_str());
+    return nullptr;
+}
+
+void Texture::setBackendHandle(void* owner, void* handle, uint32_t version, BackendRelease releaseHandle) {
+    releaseBackendHandle();
+    backendOwner_ = owner;
+    backendHandle_ = handle;
+    backendVersion_ = version;
+    backendRelease_ = releaseHandle;
+}
+
+void Texture::releaseBackendHandle() {
+    // Cleared before the call, so a release function that looks at the slot sees it empty.
+    const BackendRelease releaseHandle = std::exchange(backendRelease_, nullptr);
+    void* owner = std::exchange(backendOwner_, nullptr);
+    void* handle = std::exchange(backendHandle_, nullptr);
+    backendVersion_ = 0;
+    if (releaseHandle != nullptr && handle != nullptr) {
+        releaseHandle(owner, handle);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,204 @@
+// PNG and JPEG decoding: every PNG layout to premultiplied RGBA, JPEG by content, sizes from the
+// header alone, and broken files of every kind failing cleanly (ASan watches for the rest).
+#include "engine/2d/ImageDecoder.h"
+
+#include "PictureFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::DecodedImage;
+using engine::ImageDecoder;
+using engine::ImageFormat;
+using engine::ImageInfo;
+using test::PngLayout;
+
+const uint8_t* bytesOf(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+bool decode(const std::string& file, DecodedImage& image, std::string* error = nullptr) {
+    return ImageDecoder::decode(bytesOf(file), file.size(), image, error);
+}
+
+TEST(ImageDecoder, EveryPngLayoutGivesPremultipliedRgba) {
+    struct Case {
+        const char* name;
+        PngLayout layout;
+        bool interlaced;
+    };
+    const Case cases[] = {
+        {"rgba", PngLayout::Rgba, false},
+        {"rgba interlaced", PngLayout::Rgba, true},
+        {"rgb", PngLayout::Rgb, false},
+        {"gray", PngLayout::Gray, false},
+        {"gray alpha", PngLayout::GrayAlpha, false},
+        {"palette with tRNS", PngLayout::Palette, false},
+        {"16 bit", PngLayout::Rgba16, true},
+    };
+    const int width = 7;
+    const int height = 5;
+    const std::vector<uint8_t> pattern = test::makePattern(width, height);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = test::encodePng(width, height, pattern, c.layout, c.interlaced);
+        EXPECT_EQ(ImageDecoder::detectFormat(bytesOf(file), file.size()), ImageFormat::Png);
+        DecodedImage image;
+        ASSERT_TRUE(decode(file, image));
+        EXPECT_EQ(image.width, width);
+        EXPECT_EQ(image.height, height);
+        EXPECT_EQ(image.pixels, test::premultiplied(test::asLayout(pattern, c.layout)));
+    }
+}
+
+TEST(ImageDecoder, JpegIsDecodedToOpaqueRgba) {
+    // Four flat quadrants, so that compression leaves the centres close to their colours.
+    const int side = 32;
+    const uint8_t colours[4][3] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {240, 240, 240}};
+    std::vector<uint8_t> pixels(side * side * 4, 255);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const uint8_t* c = colours[(y / 16) * 2 + x / 16];
+            std::copy(c, c + 3, &pixels[(y * side + x) * 4]);
+        }
+    }
+    struct Case {
+        const char* name;
+        bool gray;
+        bool progressive;
+    };
+    for (const Case& c :
+         {Case{"baseline", false, false}, Case{"progressive", false, true}, Case{"grey", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string file = test::encodeJpeg(side, side, pixels, c.gray, c.progressive);
+        EXPECT_EQ(ImageDecoder::detectFormat(bytesOf(file), file.size()), ImageFormat::Jpeg);
+        DecodedImage image;
+        ASSERT_TRUE(decode(file, image));
+        ASSERT_EQ(image.width, side);
+        ASSERT_EQ(image.height, side);
+        for (int q = 0; q < 4; ++q) {
+            const size_t at = (size_t(8 + (q / 2) * 16) * side + 8 + (q % 2) * 16) * 4;
+            for (int channel = 0; channel < 3; ++channel) {
+                const int expected = c.gray ? colours[q][0] : colours[q][channel];
+                EXPECT_NEAR(image.pixels[at + channel], expected, 6) << "quadrant " << q;
+            }
+            EXPECT_EQ(image.pixels[at + 3], 255);
+        }
+    }
+}
+
+TEST(ImageDecoder, HeaderAloneGivesTheSize) {
+    const std::vector<uint8_t> pixels = test::makePattern(300, 7);
+    const std::string png = test::encodePng(300, 7, pixels);
+    ImageInfo info;
+    // IHDR ends 26 bytes in: nothing after it is needed.
+    ASSERT_TRUE(ImageDecoder::readInfo(bytesOf(png), 26, info));
+    EXPECT_EQ(info.format, ImageFormat::Png);
+    EXPECT_EQ(info.width, 300);
+    EXPECT_EQ(info.height, 7);
+
+    // Metadata in front of the frame header: the size is found past it, and only with it.
+    const std::string jpeg = test::encodeJpeg(33, 17, test::makePattern(33, 17), false, false, 70000);
+    ASSERT_TRUE(ImageDecoder::readInfo(bytesOf(jpeg), jpeg.size(), info));
+    EXPECT_EQ(info.format, ImageFormat::Jpeg);
+    EXPECT_EQ(info.width, 33);
+    EXPECT_EQ(info.height, 17);
+    EXPECT_FALSE(ImageDecoder::readInfo(bytesOf(jpeg), 60000, info));
+}
+
+// A valid 16 x 16 PNG with one byte of it replaced.
+std::string pngWithByte(size_t at, uint8_t value) {
+    std::string file = test::encodePng(16, 16, test::makePattern(16, 16));
+    file[at] = char(value);
+    return file;
+}
+
+std::string jpegWithFrameSize(uint16_t width, uint16_t height) {
+    std::string file = test::encodeJpeg(16, 16, test::makePattern(16, 16));
+    const size_t sof = file.find("\xFF\xC0");
+    file[sof + 5] = char(height >> 8);
+    file[sof + 6] = char(height & 0xFF);
+    file[sof + 7] = char(width >> 8);
+    file[sof + 8] = char(width & 0xFF);
+    return file;
+}
+
+TEST(ImageDecoder, BrokenFilesFailCleanly) {
+    const std::string png = test::encodePng(16, 16, test::makePattern(16, 16));
+    const std::string jpeg = test::encodeJpeg(16, 16, test::makePattern(16, 16));
+    const size_t idat = png.find("IDAT");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool headerReadable;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"text", "<plist>not a picture</plist>", false},
+        {"PNG signature only", png.substr(0, 8), false},
+        {"PNG cut after its header", png.substr(0, 33), true},
+        {"PNG cut inside its data", png.substr(0, idat + 20), true},
+        {"PNG data damaged", pngWithByte(idat + 10, uint8_t(png[idat + 10] ^ 0x55)), true},
+        {"PNG 100000 pixels wide", pngWithByte(17, 0x01), false},
+        {"PNG zero height",
+         [] {
+             std::string f = pngWithByte(22, 0);
+             f[23] = 0;
+             f[21] = 0;
+             f[20] = 0;
+             return f;
+         }(),
+         false},
+        {"PNG colour type 5", pngWithByte(25, 5), false},
+        {"JPEG start marker only", jpeg.substr(0, 3), false},
+        {"JPEG cut after its frame header", jpeg.substr(0, jpeg.find("\xFF\xC0") + 19), true},
+        {"JPEG cut inside its scan", jpeg.substr(0, jpeg.size() - 40), true},
+        {"JPEG zero width", jpegWithFrameSize(0, 16), false},
+        {"JPEG 20000 x 20000", jpegWithFrameSize(20000, 20000), false},
+        {"JPEG segment length 0", std::string("\xFF\xD8\xFF\xE0\x00\x00rest", 10), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageInfo info;
+        EXPECT_EQ(ImageDecoder::readInfo(bytesOf(c.bytes), c.bytes.size(), info), c.headerReadable);
+        DecodedImage image;
+        image.width = 99;
+        std::string error;
+        EXPECT_FALSE(decode(c.bytes, image, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(image.pixels.empty());
+        EXPECT_EQ(image.width, 0);
+    }
+}
+
+TEST(ImageDecoder, EveryTruncationFailsOrGivesTheWholePicture) {
+    const std::vector<uint8_t> pattern = test::makePattern(16, 16);
+    struct Case {
+        const char* name;
+        std::string file;
+        size_t trailerBytes; // the end marker, which the pixels do not need
+    };
+    const Case cases[] = {
+        {"PNG", test::encodePng(16, 16, pattern), 12},
+        {"interlaced PNG", test::encodePng(16, 16, pattern, PngLayout::Rgba, true), 12},
+        {"JPEG", test::encodeJpeg(16, 16, pattern), 2},
+        {"progressive JPEG", test::encodeJpeg(16, 16, pattern, false, true), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage whole;
+        ASSERT_TRUE(decode(c.file, whole));
+        for (size_t length = 0; length < c.file.size(); ++length) {
+            DecodedImage image;
+            const bool ok = decode(c.file.substr(0, length), image);
+            if (length < c.file.size() - c.trailerBytes) {
+                ASSERT_FALSE(ok) << "cut at " << length;
+            } else if (ok) {
+                ASSERT_EQ(image.pixels, whole.pixels) << "cut at " << length;
+            }
+        }
+    }
+}
+
+} // namespace

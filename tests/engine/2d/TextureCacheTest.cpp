@@ -1,0 +1,205 @@
+// The texture cache: pictures recognised by content whatever their name, one texture per name,
+// failures logged once, headless loading that reads headers only, the parallel batch, and the
+// back-end slot that frees a renderer's copy with the texture.
+#include "AssetFolderTest.h"
+#include "PictureFixtures.h"
+#include "engine/2d/ImageDecoder.h"
+#include "engine/2d/Texture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Texture;
+using engine::TextureCache;
+
+class TextureCacheTest : public test::AssetFolderTest {
+protected:
+    TextureCache& cache = TextureCache::instance();
+};
+
+TEST_F(TextureCacheTest, PicturesAreRecognisedByContentNotByName) {
+    const std::vector<uint8_t> pattern = test::makePattern(6, 4);
+    const std::string png = test::encodePng(6, 4, pattern);
+    const std::string jpeg = test::encodeJpeg(5, 3, pattern);
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        int width;
+    };
+    const Case cases[] = {
+        {"a.png", png, 6}, {"enemy/zombie_move", png, 6}, {"b.jpg", jpeg, 5}, {"play/bg", jpeg, 5},
+        {"c.jpg", png, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name, c.bytes);
+        Texture* texture = cache.addImage(c.name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getWidth(), c.width);
+        EXPECT_EQ(texture->getPath(), c.name);
+        EXPECT_TRUE(texture->hasPixels());
+        EXPECT_TRUE(texture->isPremultiplied());
+        EXPECT_EQ(cache.getTexture(c.name), texture);
+        EXPECT_EQ(cache.addImage(c.name), texture); // cached: one texture per name
+        EXPECT_EQ(texture->getReferenceCount(), 1u);
+    }
+    const uint8_t* pixels = cache.getTexture("a.png")->getPixels();
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + pattern.size()), test::premultiplied(pattern));
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(TextureCacheTest, AMissingOrBrokenPictureIsNullAndLoggedOnce) {
+    write("broken.png", test::encodePng(8, 8, test::makePattern(8, 8)).substr(0, 60));
+    write("text.png", "hello");
+    for (const std::string name : {"missing.png", "broken.png", "text.png", "", "."}) {
+        SCOPED_TRACE(name);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_EQ(cache.addImage(name), nullptr);
+        }
+        cache.addImages({name, name});
+        EXPECT_EQ(cache.getTexture(name), nullptr);
+    }
+    EXPECT_EQ(logLines().size(), 5u);
+    EXPECT_EQ(logLinesMentioning("missing.png"), 1u);
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, HeadlessLoadingReadsOnlyTheHeader) {
+    const std::vector<uint8_t> pattern = test::makePattern(40, 30);
+    const std::string png = test::encodePng(40, 30, pattern);
+    write("whole.png", png);
+    // Everything past the header is cut off: only a loader that never looks there gets the size.
+    write("header_only.png", png.substr(0, 40));
+    // The frame header lies past the first 64 KiB.
+    write("camera.jpg", test::encodeJpeg(21, 13, pattern, false, false, 100000));
+    cache.setPixelsWanted(false);
+    cache.addImages({"whole.png", "header_only.png"});
+    Texture* camera = cache.addImage("camera.jpg");
+    Texture* whole = cache.getTexture("whole.png");
+    Texture* headerOnly = cache.getTexture("header_only.png");
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(headerOnly, nullptr);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->getWidth(), 21);
+    EXPECT_EQ(camera->getHeight(), 13);
+    for (Texture* texture : {whole, headerOnly, camera}) {
+        EXPECT_FALSE(texture->hasPixels());
+        EXPECT_EQ(texture->getPixelVersion(), 0u);
+    }
+    EXPECT_EQ(headerOnly->getWidth(), 40);
+    EXPECT_EQ(headerOnly->getHeight(), 30);
+
+    // Pixels on demand (a screenshot): decoded once, equal to an eager load.
+    const uint8_t* pixels = whole->getPixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + pattern.size()), test::premultiplied(pattern));
+    EXPECT_EQ(whole->getPixels(), pixels);
+    EXPECT_NE(whole->getPixelVersion(), 0u);
+    EXPECT_NE(camera->getPixels(), nullptr);
+
+    // The cut file cannot give its pixels: null, one line, no retry.
+    EXPECT_TRUE(logLines().empty());
+    EXPECT_EQ(headerOnly->getPixels(), nullptr);
+    EXPECT_EQ(headerOnly->getPixels(), nullptr);
+    EXPECT_EQ(logLinesMentioning("header_only.png"), 1u);
+}
+
+TEST_F(TextureCacheTest, ParallelBatchLoadsWhatOneByOneLoadingLoads) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "batch/p" + std::to_string(i) + (i % 3 == 0 ? "" : ".png");
+        const int side = 8 + i;
+        const auto pattern = test::makePattern(side, side + 1, uint32_t(i));
+        write(name, i % 4 == 0 ? test::encodeJpeg(side, side + 1, pattern)
+                               : test::encodePng(side, side + 1, pattern));
+        names.push_back(name);
+    }
+    write("batch/broken", "not a picture");
+    names.push_back("batch/broken");
+    names.push_back("batch/missing.png");
+    names.push_back(names[5]); // a duplicate
+
+    // What a load gave for each name: size, whether pixels came with it, and the pixels.
+    struct Result {
+        bool loaded = false;
+        int width = 0;
+        int height = 0;
+        bool hadPixels = false;
+        std::vector<uint8_t> pixels;
+        bool operator==(const Result&) const = default;
+    };
+    auto collect = [&] {
+        std::vector<Result> results;
+        for (const std::string& name : names) {
+            Result result;
+            if (Texture* texture = cache.getTexture(name)) {
+                result = {true, texture->getWidth(), texture->getHeight(), texture->hasPixels(), {}};
+            }
+            results.push_back(result);
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (Texture* texture = cache.getTexture(names[i])) {
+                const uint8_t* pixels = texture->getPixels();
+                results[i].pixels.assign(pixels,
+                                         pixels + size_t(texture->getWidth()) * texture->getHeight() * 4);
+            }
+        }
+        return results;
+    };
+    for (const bool pixels : {true, false}) {
+        SCOPED_TRACE(pixels ? "with pixels" : "headless");
+        resetCaches();
+        cache.setPixelsWanted(pixels);
+        cache.addImages(names);
+        EXPECT_EQ(cache.getTextureCount(), 40u);
+        const std::vector<Result> batch = collect();
+
+        resetCaches();
+        cache.setPixelsWanted(pixels);
+        for (const std::string& name : names) {
+            cache.addImage(name);
+        }
+        const std::vector<Result> single = collect();
+        EXPECT_TRUE(batch == single);
+        EXPECT_TRUE(batch[0].loaded && batch[0].hadPixels == pixels);
+    }
+    // Broken and missing files: one line each per load.
+    EXPECT_EQ(logLinesMentioning("batch/broken"), 4u);
+}
+
+struct ReleaseLog {
+    std::vector<std::pair<void*, void*>> calls;
+    static void release(void* owner, void* handle) {
+        static_cast<ReleaseLog*>(owner)->calls.emplace_back(owner, handle);
+    }
+};
+
+TEST_F(TextureCacheTest, BackendCopyIsFreedWithTheTexture) {
+    write("slot.png", test::encodePng(4, 4, test::makePattern(4, 4)));
+    Texture* texture = cache.addImage("slot.png");
+    ASSERT_NE(texture, nullptr);
+    ReleaseLog renderer;
+    int first = 0;
+    int second = 0;
+    texture->setBackendHandle(&renderer, &first, texture->getPixelVersion(), ReleaseLog::release);
+    EXPECT_EQ(texture->getBackendHandle(&renderer), &first);
+    EXPECT_EQ(texture->getBackendHandle(&second), nullptr); // another owner's slot is not ours
+    EXPECT_EQ(texture->getBackendVersion(), texture->getPixelVersion());
+
+    texture->setBackendHandle(&renderer, &second, 1, ReleaseLog::release);
+    ASSERT_EQ(renderer.calls.size(), 1u);
+    EXPECT_EQ(renderer.calls[0].second, &first);
+
+    // A frame (or sprite) keeps the texture alive past the cache; the copy goes with the texture.
+    texture->retain();
+    cache.clear();
+    EXPECT_EQ(cache.getTexture("slot.png"), nullptr);
+    EXPECT_EQ(renderer.calls.size(), 1u);
+    EXPECT_EQ(texture->getWidth(), 4);
+    texture->release();
+    ASSERT_EQ(renderer.calls.size(), 2u);
+    EXPECT_EQ(renderer.calls[1].second, &second);
+}
+
+} // namespace
