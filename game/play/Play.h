@@ -1,22 +1,240 @@
-// Play: the layer on which the game is played. (Placeholder until the play field lands: it only
-// offers what the root layer calls.)
+// Play: the layer on which the game is played. It owns, as scene children, the background, the gold
+// and shot-cost panels, the cannon (Gun), the six gun selectors (GunButton), the heads-up buttons,
+// the zombies (Enemy), bullets, coins, labels and any open dialog or mode overlay.
+//
+// Ownership: Play holds one reference to each of its three arrays (live zombies, live bullets, gun
+// buttons) from createTun to its destructor; the arrays hold their elements. Every other pointer
+// member is a plain reference to a node that the scene graph owns (a child of Play or of a child);
+// each is cleared, or replaced, in the step that removes its node. The root layer makes Play with
+// createTun, listens to it (type 1: the player leaves play) and removes it to end it; the destructor
+// hands the gold back to AppManager and saves every setting.
+//
+// Timing: everything that moves is an action of a node under Play (spawn timers, walks, flights,
+// animations) or the per-frame step, so tunPauseLayer(this) freezes the whole field at once and
+// tunResumeLayer(this) lets it go on. Main thread only.
+//
+// The operations are split by topic: Play.cpp (making and ending), PlayDisplay.cpp, PlayGold.cpp,
+// PlaySpawning.cpp, PlayShooting.cpp, PlayHits.cpp, PlayTouch.cpp, PlayGuns.cpp; the special features
+// (stomp, bonus mode, guard mode, pause dialog, tips, mode results) each have a file of their own.
 #pragma once
 
 #include "engine/2d/Layer.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/RetainedArray.h"
 #include "game/events/EventSender.h"
 #include "game/events/IEventListener.h"
 
+#include <cstdint>
+
+namespace engine {
+class MenuItem;
+class Node;
+class NumberLabel;
+class Object;
+class Sprite;
+class TouchListener;
+} // namespace engine
+
+class BuyKuang;
+class CaiJinLayer;
+class Enemy;
+class Gun;
+class GunButton;
+class ShouHuLayer;
+
 class Play : public engine::Layer, public EventSender, public IEventListener {
 public:
+    using Event = IEventListener::Event;
+    using EventResult = IEventListener::EventResult;
+
+    // --- making and ending (Play.cpp) ---
+    // The complete play field; play itself starts 0.1 s later (intoPlay). Null when it cannot be made.
     static Play* createTun();
+    // An empty Play with its starting values; null on failure.
     static Play* create();
     bool init() override;
+    // Hands goldNum to AppManager, empties the arrays, saves every setting.
+    ~Play() override;
 
-    // Opens the pause dialog (or nothing when a dialog is already open).
+    // --- display (PlayDisplay.cpp) ---
+    void createBg();
+    // The gold panel and its label.
+    void createItem();
+    void createGunButton();
+    // The bet button, the cost panel and the heads-up menu.
+    void createButOther();
+
+    // --- bet multiplier and gold (PlayGold.cpp) ---
+    void menuFanBeiCallback(engine::Object* sender);
+    // Shows the cost of one shot on the cost panel, with a short pulse.
+    void setPayGold(int value);
+    // Shows the gold and stores it in AppManager (which saves it when the app goes to the background).
+    void setGoldNum(int value);
+    // The bet multiplier: the tag of beiSprite (1, 2, 5, 10, 20 or 50).
+    int betMultiplier() const;
+
+    // --- spawning (PlaySpawning.cpp) ---
+    // Starts the spawn timers, the per-frame step, touch input and the music.
+    void intoPlay(engine::Node* node);
+    // One spawn tick (every 0.7 s).
+    void makeEnemy(engine::Node* node);
+    // One boss tick (every 28 s).
+    void makeBoss(engine::Node* node);
+    // End of a walk: the zombie leaves without reward.
+    void makeEnemyOver(engine::Node* enemy);
+    // Removes every live bullet and zombie at once (the rocket and coins in flight go on).
+    void removeAllEnemy();
+
+    // --- shooting (PlayShooting.cpp) ---
+    void onEvent_Gun(const Event& event, const EventResult* result);
+    // An ordinary bullet of gun type `type` (0..4); true when it was fired.
+    bool makeFire(int type, float angle);
+    // The rocket toward (x, y) in field coordinates; true when it was fired.
+    bool makeFireHuoJian(float angle, float x, float y);
+    void makeFireOver(engine::Node* bullet);
+    void makeFireHuoJianOver(engine::Node* rocket);
+    // Turns a type-1 bullet after a hit; true when it was removed instead.
+    bool rotateBullet(engine::Node* bullet);
+
+    // --- hits and rewards (PlayHits.cpp) ---
+    // The per-frame step: the hit test, then the gold display.
+    void update(float dt) override;
+    void bulletAndEnemy();
+    // Impact spark at (x, y); for types 4 and 5 also the explosion that hurts the zombies in it.
+    void showBulletSpark(int type, float x, float y);
+    void onEvent_Enemy(const Event& event, const EventResult* result);
+    // The coin flight and the floating number; `gold` reaches goldNum when the centre coin lands.
+    void showGoldAct(int gold, float x, float y);
+    void playGoldSound(engine::Node* node);
+    void showGoldActOver(engine::Node* coin);
+
+    // --- touch input and pausing (PlayTouch.cpp) ---
+    bool onTouchBegan(engine::Touch* touch, engine::InputEvent* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::InputEvent* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::InputEvent* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::InputEvent* event) override;
+    // Installs or removes the play field's own touch listener.
+    virtual void setAliksTouchEnabled(bool enable);
+    void createTouch();
+    // Pauses or resumes `node` and all its descendants and sets or clears isPaused.
+    void tunPauseLayer(engine::Node* node);
+    void tunResumeLayer(engine::Node* node);
+
+    // --- changing guns (PlayGuns.cpp) ---
+    void menuGunCallback(engine::Object* sender);
+    // Replaces the cannon with a new one of `type` and shows its shot cost.
+    void setGun(int type);
+    // Shows the buttons of guns 1 to 5 as available or greyed.
+    void setGunAble(bool able);
+
+    // --- the special features, each in its own file. Until a feature is built its operations are
+    // minimal placeholders that keep the field playable; see each file. ---
+    // Ultimate stomp (PlayDaZhao.cpp).
+    void menuDaZhaoCallback(engine::Object* sender);
+    void onShopEvent(const Event& event, const EventResult* result);
+    void showFreeDaZhao(engine::Node* node);
+    // Bonus mode (PlayCaiJin.cpp).
+    void menuCaiJinCallback(engine::Object* sender);
+    void onCaiJinEvent(const Event& event, const EventResult* result);
+    void makeEnemyOfCaiJin(engine::Node* node);
+    // Guard mode (PlayShouHu.cpp).
+    void menuShouHuCallback(engine::Object* sender);
+    void onShouHuEvent(const Event& event, const EventResult* result);
+    void eatFlower(engine::Node* node);
+    // Pause dialog (PlayPause.cpp).
+    void menuStopCallback(engine::Object* sender);
+    // Opens the pause dialog (or nothing when a dialog is already open); the back key calls it.
     void createPauseLayer();
+    void onPauseEvent(const Event& event, const EventResult* result);
+    // Tip dialogs (PlayTips.cpp).
+    void onTipsEvent(const Event& event, const EventResult* result);
+    // Mode results (PlayJieSuan.cpp).
+    void onJieSuanEvent(const Event& event, const EventResult* result);
+
+    // --- the play field's state (names used by every gameplay feature) ---
+    bool aliksTouchEnabled = false;
+    engine::TouchListener* touchListener = nullptr;
+    engine::Sprite* bgSprite = nullptr;
+    Gun* gun = nullptr;
+    CaiJinLayer* caiJinLayer = nullptr;
+    ShouHuLayer* shouHuLayer = nullptr;
+    engine::NumberLabel* goldNumLabel = nullptr;
+    // The player's gold; the authoritative value during play.
+    int32_t goldNum = 0;
+    engine::MenuItem* caiJinButton = nullptr;
+    engine::MenuItem* shouHuButton = nullptr;
+    engine::MenuItem* fanBeiButton = nullptr;
+    // Its tag is the bet multiplier.
+    engine::Sprite* beiSprite = nullptr;
+    engine::Sprite* payGoldBg = nullptr;
+    engine::NumberLabel* payGoldLabel = nullptr;
+    engine::RetainedArray<Enemy>* enemyArray = nullptr;
+    // Ordinary bullets only (each the one child of its carrier node); never the rocket.
+    engine::RetainedArray<engine::Sprite>* bulletArray = nullptr;
+    // In gun-type order 0..5.
+    engine::RetainedArray<GunButton>* gunButtons = nullptr;
+    int32_t enemyCount = 0;
+    bool inCaiJin = false;
+    bool inShouHu = false;
+    // The confirmation dialog that is open, if any; moves of field touches are passed on to it.
+    BuyKuang* openKuang = nullptr;
+    bool inDaZhao = false;
+    // A dialog is open over the field: field touches and the heads-up openers do nothing. (Hides the
+    // engine's Node::isPaused() inside Play; the engine's own flag is read through a Node pointer.)
+    bool isPaused = false;
+    // The gun in use when a bonus or guard mode began; restored when it ends.
+    int32_t savedGunType = 0;
+
+    // Layout shared by the topics.
+    static constexpr engine::Vec2 kGunPosition{400, 35};
+    static constexpr int kZGun = 20;
+    static constexpr int kZBullet = 19;
+    static constexpr int kZCoin = 21;
+    static constexpr int kZHud = 90;
 
 public:
     // Use the create factories; public only so that they can allocate.
     Play() = default;
 
+private:
+    // Random fraction r = rand() x 2^-31 in single precision (it can reach 1.0).
+    static float randomFraction();
+    // Adds a new cannon of `type` at its place and wires its shots to onEvent_Gun.
+    void addGun(int type);
+    // Adds goldNum + delta, held within the int32 range.
+    void addGold(int64_t delta);
+    // Creates a zombie of `type`, adds it to the field and to enemyArray and counts it; null when
+    // it cannot be made.
+    Enemy* addEnemy(int type);
+    // Sends a zombie across the field from side r1 on `lane` over `distance` points, in a time
+    // between distance / maxSpeed and distance / minSpeed chosen by r3, then makeEnemyOver.
+    void walkEnemy(Enemy* enemy, float side, int lane, float speed, int distance);
+    // Guard mode: lowers a thief onto its claimed flower, lets it eat, and lifts it away.
+    void lowerShouHuEnemy(Enemy* enemy, engine::Sprite* flower);
+    // Guard-mode hooks (PlayShouHu.cpp): the flower a new thief claims this tick (null: no thief),
+    // and giving a killed thief's flower back to the lawn.
+    engine::Sprite* claimShouHuFlower();
+    void returnShouHuFlower(engine::Sprite* flower);
+    // Bonus-mode hook (PlayCaiJin.cpp): one more kill for the overlay's count.
+    void countCaiJinKill();
+    // The muzzle of the cannon in field coordinates.
+    engine::Vec2 muzzlePoint() const;
+    // Takes the cost of one shot (cost x multiplier) unless the bonus mode runs; false when the gold
+    // does not cover it.
+    bool chargeShot();
+    // Adds `carrier` at the muzzle turned by `angle` and puts `projectile` at its origin.
+    void addCarrier(engine::Node* carrier, engine::Sprite* projectile, float angle);
+    void removeBullet(engine::Sprite* bullet);
+    // Gun button of gun `type`, or null.
+    GunButton* findGunButton(int type) const;
+    // Hurts `enemy` with the selected gun's power; the zombie may leave the field meanwhile.
+    void hurtEnemy(Enemy* enemy);
+    // The gold of one kill of a zombie worth `value`.
+    int reward(int value) const;
+    // Tests one bullet against the zombies; true when the bullet was used up (and removed).
+    bool hitTestBullet(engine::Sprite* bullet, int gunType, bool hurtOnContact, bool pierce);
+    // Hurts every zombie whose foot point lies in the bottom `areaFraction` of the spark's box.
+    void explode(engine::Sprite* spark, float areaFraction);
+    // Moves and lifts: fire when not paused, the cooldown passes and the point is above the line.
+    void fireOnDrag(engine::Touch* touch);
 };

@@ -1,0 +1,90 @@
+// The bet multiplier (the tag of beiSprite), the shot-cost panel and the gold counter.
+#include "engine/Engine.h"
+#include "game/actors/Gun.h"
+#include "game/app/AppManager.h"
+#include "game/play/Play.h"
+
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace {
+
+struct BetStep {
+    int current;
+    int next;
+};
+constexpr std::array<BetStep, 6> kBetCycle{{{1, 2}, {2, 5}, {5, 10}, {10, 20}, {20, 50}, {50, 1}}};
+
+constexpr float kPulseScale = 1.2f;
+constexpr float kPulseLow = 0.9f;
+
+int nextBet(int current) {
+    for (const BetStep& step : kBetCycle) {
+        if (step.current == current) {
+            return step.next;
+        }
+    }
+    return current;
+}
+
+std::string decimal(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+} // namespace
+
+int Play::betMultiplier() const {
+    return beiSprite != nullptr ? beiSprite->getTag() : 1;
+}
+
+void Play::menuFanBeiCallback(engine::Object* /*sender*/) {
+    if (beiSprite == nullptr) {
+        return;
+    }
+    const int next = nextBet(beiSprite->getTag());
+    char frame[32];
+    std::snprintf(frame, sizeof frame, "beix%d.png", next);
+    beiSprite->setSpriteFrame(engine::SpriteFrameCache::instance().getSpriteFrame(frame));
+    beiSprite->setTag(next);
+    setPayGold((gun != nullptr ? gun->cost : 0) * next);
+}
+
+void Play::setPayGold(int value) {
+    if (payGoldLabel != nullptr) {
+        payGoldLabel->setString(decimal(value));
+    }
+    if (payGoldBg == nullptr) {
+        return;
+    }
+    payGoldBg->stopAllActions();
+    payGoldBg->setScale(kPulseScale);
+    payGoldBg->runAction(
+        engine::Sequence::create({engine::ScaleTo::create(0.1f, kPulseLow), engine::Delay::create(0.05f),
+                                  engine::ScaleTo::create(0.05f, 1.0f)}));
+}
+
+void Play::setGoldNum(int value) {
+    if (goldNumLabel != nullptr) {
+        // Every frame: only a changed figure is written.
+        std::string text = decimal(value);
+        if (goldNumLabel->getString() != text) {
+            goldNumLabel->setString(text);
+        }
+    }
+    // Stored even without a label: what the app saves when it goes to the background must be the
+    // gold of the last frame.
+    AppManager::sharedInstance()->gold = value;
+}
+
+void Play::addGold(int64_t delta) {
+    // A stored gold value is loaded unchanged, however large or negative; sums saturate instead of
+    // overflowing.
+    const int64_t sum = static_cast<int64_t>(goldNum) + delta;
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    goldNum = static_cast<int32_t>(sum < kMin ? kMin : (sum > kMax ? kMax : sum));
+}
