@@ -200,7 +200,7 @@ void Enemy::zhongDan() {
 
     const EnemyType* row = rowOf(type);
     if (row == nullptr || row->hasHitMark) {
-        // n is 1..5; 5 only when r reaches 1.0 (or comes within a hair of it), so it is rare.
+        // n is 1..5; 5 takes only the top tenth of r (r >= 4 / 4.4), so it comes less often.
         const int n = static_cast<int>(randomFraction() * 4.4 + 1.0);
         char name[32];
         std::snprintf(name, sizeof(name), "Zombie_Pao_%d.png", n);
