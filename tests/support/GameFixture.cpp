@@ -1,0 +1,157 @@
+#include "support/GameFixture.h"
+
+#include "engine/Engine.h"
+#include "engine/backend/headless/RecordingAudioPlayer.h"
+#include "game/app/AppManager.h"
+#include "game/app/ManagerScene.h"
+#include "game/play/Play.h"
+#include "game/title/StartLayer.h"
+
+#include <functional>
+
+// The game's start-up hook lives in a static library and the engine refers to it only weakly, which
+// does not pull it out of the archive. Naming it here (strongly) links it into every game test.
+extern "C" void engine_app_startup(void);
+
+namespace {
+
+void (*volatile gStartupHook)(void) = &engine_app_startup;
+
+template <class T> T* childOf(const engine::Node* parent) {
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    for (engine::Node* child : parent->getChildren()) {
+        if (auto* found = dynamic_cast<T*>(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void collectItems(engine::Node* node, const std::string& picture,
+                  std::vector<engine::SpriteMenuItem*>& found) {
+    if (auto* item = dynamic_cast<engine::SpriteMenuItem*>(node)) {
+        if (item->getNormalPictureName() == picture) {
+            found.push_back(item);
+        }
+    }
+    for (engine::Node* child : node->getChildren()) {
+        collectItems(child, picture, found);
+    }
+}
+
+bool visibleInTree(const engine::Node* node) {
+    for (; node != nullptr; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+engine::HeadlessHost::Options GameFixture::defaultOptions() const {
+    engine::HeadlessHost::Options options;
+    options.assetRoot = GS_ASSET_DIR;
+    options.dataDir = dataDir_.path();
+    options.seed = 1;
+    options.frameInterval = 1.0f / 60.0f;
+    return options;
+}
+
+void GameFixture::TearDown() {
+    host_.reset();
+}
+
+engine::HeadlessHost& GameFixture::makeHost() {
+    if (host_ == nullptr) {
+        host_ = std::make_unique<engine::HeadlessHost>(options_);
+        // The settings object outlives every host in the process: make it read this test's store.
+        AppManager::resetForTests();
+    }
+    return *host_;
+}
+
+engine::HeadlessHost& GameFixture::host() {
+    return makeHost();
+}
+
+engine::RecordingAudioPlayer& GameFixture::audio() {
+    return host().getAudio();
+}
+
+void GameFixture::launch() {
+    ASSERT_NE(gStartupHook, nullptr);
+    ASSERT_TRUE(makeHost().launch());
+}
+
+void GameFixture::launchToTitle() {
+    launch();
+    step(kFramesToTitle);
+}
+
+void GameFixture::step(int frames) {
+    host().step(frames);
+}
+
+void GameFixture::advance(double seconds) {
+    host().advance(seconds);
+}
+
+ManagerScene* GameFixture::managerScene() const {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (scene == nullptr || scene->getChildren().empty()) {
+        return nullptr;
+    }
+    return dynamic_cast<ManagerScene*>(scene->getChildren().front());
+}
+
+StartLayer* GameFixture::startLayer() const {
+    return childOf<StartLayer>(managerScene());
+}
+
+Play* GameFixture::play() const {
+    return childOf<Play>(managerScene());
+}
+
+std::vector<engine::SpriteMenuItem*> GameFixture::findItems(const std::string& picture, engine::Node* root) {
+    std::vector<engine::SpriteMenuItem*> found;
+    if (root == nullptr) {
+        root = engine::Director::instance().getRunningScene();
+    }
+    if (root != nullptr) {
+        collectItems(root, picture, found);
+    }
+    return found;
+}
+
+engine::SpriteMenuItem* GameFixture::findItem(const std::string& picture, engine::Node* root) {
+    for (engine::SpriteMenuItem* item : findItems(picture, root)) {
+        if (visibleInTree(item)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+engine::Vec2 GameFixture::centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+void GameFixture::tapAt(engine::Vec2 point) {
+    host().tap(point);
+    step(1);
+}
+
+void GameFixture::tapItem(const engine::Node* item) {
+    ASSERT_NE(item, nullptr);
+    tapAt(centreOf(item));
+}
+
+void GameFixture::pressBack() {
+    host().keyRelease(engine::KeyCode::Back);
+    step(1);
+}
