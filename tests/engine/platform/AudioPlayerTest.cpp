@@ -1,11 +1,11 @@
 // The rules every audio back end keeps, run against each of them, then what is particular to each.
 #include "engine/platform/AudioPlayer.h"
 
-#include "TempFolder.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "engine/backend/sdl/SdlAudioPlayer.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
+#include "support/TempDir.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,14 +55,14 @@ class SoundAssets {
 public:
     SoundAssets() : previousRoot_(engine::Assets::getRoot()) {
         std::filesystem::create_directory(folder_.file("sound"));
-        platform_test::writeFile(folder_.file("sound/coin.wav"), toneWav(50));
-        platform_test::writeFile(folder_.file("sound/start.wav"), toneWav(2000));
+        test::writeFile(folder_.file("sound/coin.wav"), toneWav(50));
+        test::writeFile(folder_.file("sound/start.wav"), toneWav(2000));
         engine::Assets::setRoot(folder_.path());
     }
     ~SoundAssets() { engine::Assets::setRoot(previousRoot_); }
 
 private:
-    platform_test::TempFolder folder_;
+    test::TempDir folder_;
     std::string previousRoot_;
 };
 

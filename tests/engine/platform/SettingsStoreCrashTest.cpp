@@ -1,38 +1,87 @@
 // Kills a process in the middle of its saves, again and again, and checks that the store on disk is
-// always one whole saved state.
-#include "TempFolder.h"
+// always one whole saved state: never empty, never damaged, never a mix of two saves.
+#include "FolderEntries.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/CrashStates.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 using engine::SettingsStore;
 
 namespace {
 
-// State n: every key is derived from n, so a store mixed from two saves is caught.
-void setState(SettingsStore& store, int32_t n) {
-    store.setInt("gold", n);
-    store.setInt("bullet_2", n ^ 0x55555555);
-    store.setInt("bullet_3", -n);
-    store.setBool("music_enabled", n % 2 == 0);
-    store.setBool("sound_enabled", n % 3 == 0);
+// A kill stops the process, not the machine: the page cache survives it, so what is checked here is
+// the order of writes and renames, not the syncs. A memory-backed folder keeps each save short and
+// the thousand kills quick; the disk's temporary folder serves where there is none.
+class CrashFolder {
+public:
+    CrashFolder() {
+        std::string pattern = "/dev/shm/garden-siege-crash-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        } else {
+            fallback_ = std::make_unique<test::TempDir>();
+            path_ = fallback_->path();
+        }
+    }
+    ~CrashFolder() {
+        if (!fallback_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::unique_ptr<test::TempDir> fallback_;
+};
+
+// Starts the child with its standard output on a pipe; returns its pid and the pipe's read end.
+pid_t startChild(const std::string& store, int32_t firstState, int& readyPipe) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    const std::string program = GS_SETTINGS_CRASH_CHILD;
+    const std::string first = std::to_string(firstState);
+    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(store.c_str()),
+                         const_cast<char*>(first.c_str()), nullptr};
+    pid_t child = -1;
+    if (::posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ) != 0) {
+        child = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    readyPipe = ends[0];
+    return child;
 }
 
 // The state on disk, -1 for no store yet; fails the test for anything that is not a whole state.
-int32_t stateOnDisk(const platform_test::TempFolder& folder, const std::string& path) {
+int32_t stateOnDisk(const std::string& folder, const std::string& path) {
     SettingsStore reader;
     EXPECT_TRUE(reader.open(path)) << reader.lastError();
     EXPECT_TRUE(reader.getKeptAsidePath().empty())
-        << "damaged store: " << platform_test::readFile(reader.getKeptAsidePath());
-    for (const std::string& name : folder.entries()) {
+        << "damaged: " << test::readFile(reader.getKeptAsidePath());
+    for (const std::string& name : platform_test::folderEntries(folder)) {
         EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
     }
     const int32_t n = reader.getInt("gold", -1);
@@ -40,25 +89,9 @@ int32_t stateOnDisk(const platform_test::TempFolder& folder, const std::string& 
         EXPECT_EQ(reader.getInt("bullet_2", -1), -1) << "a store without gold";
         return -1;
     }
-    EXPECT_EQ(reader.getInt("bullet_2", -1), n ^ 0x55555555);
-    EXPECT_EQ(reader.getInt("bullet_3", 1), -n);
-    EXPECT_EQ(reader.getBool("music_enabled", n % 2 != 0), n % 2 == 0);
-    EXPECT_EQ(reader.getBool("sound_enabled", n % 3 != 0), n % 3 == 0);
+    EXPECT_TRUE(platform_test::holdsCrashState(reader, n))
+        << "a store mixed from two saves: " << test::readFile(path);
     return n;
-}
-
-[[noreturn]] void saveForever(const std::string& path, int32_t firstState) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    SettingsStore& store = SettingsStore::instance();
-    if (!store.open(path)) {
-        ::_exit(2);
-    }
-    for (int32_t n = firstState;; ++n) {
-        setState(store, n);
-        if (!store.flush()) {
-            ::_exit(3);
-        }
-    }
 }
 
 std::chrono::microseconds timeOneFlush(const std::string& path) {
@@ -67,7 +100,7 @@ std::chrono::microseconds timeOneFlush(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     constexpr int kRounds = 20;
     for (int n = 0; n < kRounds; ++n) {
-        setState(store, n);
+        platform_test::setCrashState(store, n);
         EXPECT_TRUE(store.flush());
     }
     const auto spent = std::chrono::steady_clock::now() - start;
@@ -75,37 +108,41 @@ std::chrono::microseconds timeOneFlush(const std::string& path) {
 }
 
 TEST(SettingsStoreCrashTest, AKillAtAnyMomentLeavesOneWholeSavedState) {
-    platform_test::TempFolder folder;
+    CrashFolder folder;
     const std::string path = folder.file("settings.xml");
-    // Kills land from the first instants of a child up to a few flushes into its loop, however fast
-    // this disk syncs.
-    platform_test::TempFolder calibration;
-    const auto flushTime = timeOneFlush(calibration.file("settings.xml")).count();
+    // Kills land from the first instants of a child's saves up to a few saves into them, however
+    // fast this disk is.
+    const auto flushTime = timeOneFlush(folder.file("calibration.xml")).count();
+    std::filesystem::remove(folder.file("calibration.xml"));
     const int longestPause = static_cast<int>(std::clamp<int64_t>(3 * flushTime + 300, 600, 4000));
     std::cout << "one flush takes about " << flushTime << " us; kills within " << longestPause << " us\n";
     std::mt19937 random(20240601);
     std::uniform_int_distribution<int> pause(0, longestPause);
+
     constexpr int kKills = 1000;
+    // Each child saves states of its own range, so a state on disk tells which child wrote it.
     constexpr int32_t kStatesPerChild = 100000;
     int32_t previous = -1;
     int landed = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        // Each child saves states of its own range, so a state on disk tells which child wrote it.
         const int32_t firstState = kill * kStatesPerChild;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            saveForever(path, firstState);
-        }
+        int ready = -1;
+        const pid_t child = startChild(path, firstState, ready);
+        ASSERT_GT(child, 0) << "cannot start " << GS_SETTINGS_CRASH_CHILD;
+        char go = 0;
+        const bool started = ::read(ready, &go, 1) == 1;
+        ::close(ready);
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
+        ASSERT_TRUE(started && WIFSIGNALED(status))
+            << "the child stopped by itself with " << WEXITSTATUS(status);
 
-        const int32_t now = stateOnDisk(folder, path);
+        const int32_t now = stateOnDisk(folder.path(), path);
         ASSERT_FALSE(::testing::Test::HasFailure()) << "after kill " << kill;
         ASSERT_GE(now, previous) << "an older state came back after kill " << kill;
+        ASSERT_LT(now, firstState + kStatesPerChild);
         if (now >= firstState) {
             ++landed;
         }

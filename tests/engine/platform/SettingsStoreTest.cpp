@@ -1,7 +1,8 @@
 #include "engine/platform/SettingsStore.h"
 
-#include "TempFolder.h"
+#include "FolderEntries.h"
 #include "engine/platform/Log.h"
+#include "support/TempDir.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,9 +12,10 @@
 #include <optional>
 
 using engine::SettingsStore;
-using platform_test::readFile;
-using platform_test::TempFolder;
-using platform_test::writeFile;
+using platform_test::folderEntries;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
 
 namespace {
 
@@ -27,7 +29,7 @@ protected:
     // Kept-aside copies of the store in the folder.
     std::vector<std::string> keptAside() const {
         std::vector<std::string> names;
-        for (const std::string& name : folder.entries()) {
+        for (const std::string& name : folderEntries(folder.path())) {
             if (name.rfind("settings.xml.corrupt-", 0) == 0) {
                 names.push_back(name);
             }
@@ -35,7 +37,7 @@ protected:
         return names;
     }
 
-    TempFolder folder;
+    TempDir folder;
     std::string path = folder.file("settings.xml");
     SettingsStore store;
     std::vector<std::string> logLines;
@@ -214,7 +216,7 @@ TEST_F(SettingsStoreTest, DamagedFilesKeepWhatIsReadableAndAreMovedAsideIntact) 
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder own;
+        TempDir own;
         const std::string file = own.file("settings.xml");
         writeFile(file, c.bytes);
         logLines.clear();
@@ -228,7 +230,7 @@ TEST_F(SettingsStoreTest, DamagedFilesKeepWhatIsReadableAndAreMovedAsideIntact) 
         EXPECT_EQ(damaged.getInt("gold", -1), c.gold.value_or(-1));
         EXPECT_EQ(damaged.getInt("bullet_2", 25), c.bullet.value_or(25));
 
-        const std::vector<std::string> names = own.entries();
+        const std::vector<std::string> names = folderEntries(own.path());
         if (c.keptAside) {
             ASSERT_EQ(names.size(), 1u);
             EXPECT_EQ(names[0].rfind("settings.xml.corrupt-", 0), 0u) << names[0];
@@ -245,7 +247,7 @@ TEST_F(SettingsStoreTest, DamagedFilesKeepWhatIsReadableAndAreMovedAsideIntact) 
         ASSERT_TRUE(reread.open(file));
         EXPECT_TRUE(reread.getKeptAsidePath().empty());
         EXPECT_EQ(reread.getInt("gold", 500), c.gold.value_or(500));
-        EXPECT_EQ(own.entries().size(), c.keptAside ? 2u : 1u);
+        EXPECT_EQ(folderEntries(own.path()).size(), c.keptAside ? 2u : 1u);
     }
 }
 
@@ -294,7 +296,7 @@ TEST_F(SettingsStoreTest, AFailedFlushKeepsTheOldStoreAndTheNewValuesForTheNextF
     for (const FlushFailure& failure : failures) {
         SCOPED_TRACE(static_cast<int>(failure.step));
         SCOPED_TRACE(std::strerror(failure.error));
-        TempFolder own;
+        TempDir own;
         const std::string file = own.file("settings.xml");
         SettingsStore saver;
         ASSERT_TRUE(saver.open(file));
@@ -310,7 +312,8 @@ TEST_F(SettingsStoreTest, AFailedFlushKeepsTheOldStoreAndTheNewValuesForTheNextF
         EXPECT_NE(saver.lastError().find(std::strerror(failure.error)), std::string::npos)
             << saver.lastError();
         EXPECT_EQ(readFile(file), oldBytes);
-        EXPECT_EQ(own.entries(), std::vector<std::string>{"settings.xml"}) << "no temporary file is left";
+        EXPECT_EQ(folderEntries(own.path()), std::vector<std::string>{"settings.xml"})
+            << "no temporary file is left";
         EXPECT_EQ(saver.getInt("gold", 500), 200);
 
         saver.setWriteHook(nullptr);
@@ -366,7 +369,7 @@ TEST_F(SettingsStoreTest, ALeftoverTemporaryFileFromACrashIsIgnoredAndReplaced) 
     EXPECT_EQ(reader.getInt("gold", 500), 100);
     EXPECT_TRUE(keptAside().empty());
     ASSERT_TRUE(reader.flush());
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.xml"});
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.xml"});
 }
 
 TEST_F(SettingsStoreTest, TheProcessWideStoreIsOneObject) {
