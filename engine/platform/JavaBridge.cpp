@@ -16,12 +16,12 @@ namespace {
 std::atomic<JavaVM*> keptVM{nullptr};
 
 // A missing class or method is a packaging fault worth one line, not one line per call.
-void logMissingOnce(const std::string& what) {
+void logOnce(const std::string& line) {
     static std::mutex mutex;
     static std::set<std::string> logged;
     std::lock_guard<std::mutex> lock(mutex);
-    if (logged.insert(what).second) {
-        logDebug("JavaBridge", "cannot find %s", what.c_str());
+    if (logged.insert(line).second) {
+        logDebug("JavaBridge", "%s", line.c_str());
     }
 }
 
@@ -63,14 +63,17 @@ bool JavaBridge::callStaticVoidMethod(const char* className, const char* methodN
     bool called = false;
     jclass javaClass = env->FindClass(className);
     if (clearedException(env) || javaClass == nullptr) {
-        logMissingOnce(std::string("the Java class ") + className);
+        logOnce(std::string("cannot find the Java class ") + className);
     } else {
         const jmethodID method = env->GetStaticMethodID(javaClass, methodName, "()V");
         if (clearedException(env) || method == nullptr) {
-            logMissingOnce(std::string("the Java method ") + className + "." + methodName + "()V");
+            logOnce(std::string("cannot find the Java method ") + className + "." + methodName + "()V");
         } else {
             env->CallStaticVoidMethod(javaClass, method);
             called = !clearedException(env);
+            if (!called) {
+                logOnce(std::string(className) + "." + methodName + "()V threw an exception");
+            }
         }
         env->DeleteLocalRef(javaClass);
     }

@@ -23,7 +23,8 @@ public:
     // Calls the static method `methodName` with signature "()V" of `className` (slashed form,
     // "com/example/Ads"). Returns true when the method ran and returned normally. With no VM, with a
     // class or method that cannot be found, or when the method throws, it returns false and leaves no
-    // Java exception pending; a class or method that cannot be found is logged once.
+    // Java exception pending; a class or method that cannot be found, or a method that throws, is
+    // logged once.
     static bool callStaticVoidMethod(const char* className, const char* methodName);
 };
 
