@@ -5,9 +5,19 @@
 // Time is never lost or invented at the joints: step(dt) returns the part of dt that the action
 // did not need, and sequences and repeats hand it to the next part, so
 // repeat forever (wait 0.7, call f) calls f at exactly 0.7, 1.4, 2.1 ... s of unpaused time.
+// The rule that keeps this exact over long runs: an interval action accumulates its elapsed time
+// in double precision from the float dt it is given, and compares it with its float duration; the
+// leftover it hands on is that exact difference (a small number, so it survives the trip through
+// float). Float rounding therefore never accumulates across the restarts of a repeat: each cycle
+// ends on the first frame at which the summed dt reaches the summed durations.
+// A part that ends with leftover 0 (exactly at the end of a frame) still lets the next instant parts
+// run in that frame. Repeat forever restarts its action within one step only while the action uses
+// up time, so an action of duration 0 repeated forever runs once per frame.
 // Restarting an action (repeat, repeat forever) reuses it: no allocation in the steady state.
 // An action can carry a tag (default -1). Stopping an action that runs inside a sequence stops the
-// sequence. An action whose target was removed with clean-up never steps again.
+// sequence: the manager looks a tag up in the running actions and all their parts, and stops the
+// running action that holds it. An action whose target was removed with clean-up never steps again.
+// While an action runs, getTarget() is its target; it is null before start and after stop.
 //
 // Implemented in Action.cpp, IntervalActions.cpp, InstantActions.cpp, Animate.cpp (engine core).
 #pragma once
@@ -37,6 +47,11 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    // This action or one of its parts (depth first) that carries the tag, or null.
+    virtual Action* findByTag(int tag);
+    // Whether `action` is this action or one of its parts.
+    virtual bool contains(const Action* action) const { return action == this; }
+
 public:
     // Use the create factories; public only so that they can allocate.
     Action() = default;
@@ -44,6 +59,10 @@ public:
 protected:
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
+
+private:
+    // The manager detaches the actions of a node that is being destroyed without stopping them.
+    friend class ActionManager;
 };
 
 // An action with a known duration (instant actions: 0).
@@ -64,15 +83,18 @@ public:
     void startWithTarget(Node* target) override;
     bool isDone() const override;
     float step(float dt) override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
 
 public:
     // Use the create factories; public only so that they can allocate.
     IntervalAction() = default;
 
 protected:
+    // False for a negative or non-finite duration.
     bool initWithDuration(float duration);
-    float elapsed_ = 0;
+    // Progress for the elapsed time: min(1, elapsed / duration), 1 for duration 0.
+    float progress() const;
+    double elapsed_ = 0;
     bool done_ = false;
 };
 

@@ -1,6 +1,8 @@
 // Animate: plays an Animation on a Sprite target: each frame for the animation's delay, the whole
 // list `loops` times; when it ends (or is stopped) it restores the frame shown before it started
 // if the animation says so. On a target that is not a Sprite it only takes its time.
+// Frame i of the list shows from i x delay of elapsed time on (measured on the exact elapsed time,
+// so a frame changes on the same frame of the game as a delay of the same length would end).
 //
 // Implemented in Animate.cpp (engine core).
 #pragma once
@@ -10,6 +12,7 @@
 namespace engine {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class Animate : public IntervalAction {
@@ -29,6 +32,8 @@ public:
 
 protected:
     Animation* animation_ = nullptr;
+    // The target when it is a Sprite (null otherwise), found once per start.
+    Sprite* sprite_ = nullptr;
     SpriteFrame* originalFrame_ = nullptr;
     int lastFrameIndex_ = -1;
 };

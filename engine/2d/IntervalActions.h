@@ -28,6 +28,9 @@ public:
 
 protected:
     Vec2 delta_;
+    // Where the move started, shifted by whatever else moved the node meanwhile, and where this
+    // action last put it.
+    Vec2 start_;
     Vec2 previous_;
 };
 
@@ -85,7 +88,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     FadeIn() = default;
-
 };
 
 // Fades to opacity 0.
@@ -96,7 +98,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     FadeOut() = default;
-
 };
 
 class TintTo : public IntervalAction {
@@ -143,7 +144,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     Delay() = default;
-
 };
 
 // Parts one after another; the leftover time of a part that ends inside a frame goes to the next.
@@ -157,6 +157,8 @@ public:
     float step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    Action* findByTag(int tag) override;
+    bool contains(const Action* action) const override;
 
 public:
     // Use the create factories; public only so that they can allocate.
@@ -178,6 +180,8 @@ public:
     float step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    Action* findByTag(int tag) override;
+    bool contains(const Action* action) const override;
 
 public:
     // Use the create factories; public only so that they can allocate.
@@ -196,6 +200,8 @@ public:
     float step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    Action* findByTag(int tag) override;
+    bool contains(const Action* action) const override;
 
 public:
     // Use the create factories; public only so that they can allocate.
@@ -217,6 +223,8 @@ public:
     float step(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
+    Action* findByTag(int tag) override;
+    bool contains(const Action* action) const override;
 
 public:
     // Use the create factories; public only so that they can allocate.

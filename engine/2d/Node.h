@@ -73,7 +73,9 @@ public:
     // A fraction of the content size; (0.5, 0.5) for sprites, (0, 0) for plain nodes.
     void setAnchorPoint(Vec2 anchor);
     Vec2 getAnchorPoint() const { return anchor_; }
-    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
     virtual void setContentSize(Size size);
     Size getContentSize() const { return contentSize_; }
     void setIgnoreAnchorPointForPosition(bool ignore);
@@ -152,7 +154,6 @@ public:
     Node() = default;
 
 protected:
-
     // Sorts children for drawing when needed (stable by z, then arrival).
     void sortChildrenIfNeeded();
     void markTransformDirty();
@@ -161,7 +162,6 @@ protected:
     Node* parent_ = nullptr;
     int localZOrder_ = 0;
     int tag_ = kInvalidTag;
-    uint64_t arrival_ = 0;
     bool childrenDirty_ = false;
 
     Vec2 position_;
@@ -185,7 +185,16 @@ protected:
     mutable bool transformDirty_ = true;
 
 private:
+    friend class EventDispatcher;
+    friend class Menu;
+
+    // Children in drawing order; rebuilt from children_ when childrenDirty_ is set.
     std::vector<Node*> drawOrder_;
+    // Kept by the event dispatcher: how many listeners are bound to this node, and where the node
+    // stood in the drawing order at the last walk of the running scene (valid when the stamp matches).
+    uint32_t listenerCount_ = 0;
+    uint32_t eventOrder_ = 0;
+    uint64_t eventStamp_ = 0;
 };
 
 } // namespace engine

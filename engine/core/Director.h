@@ -11,6 +11,7 @@
 // on the desktop.
 #pragma once
 
+#include "engine/2d/RenderQueue.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Geometry.h"
@@ -76,7 +77,8 @@ public:
     Renderer* getRenderer() const { return renderer_; }
 
     // Tears everything down: the running scene (onExit, cleanup, release), actions, updates,
-    // listeners, the view, the pause and end flags, the counters; drains the pool. For hosts and tests.
+    // listeners, the view, the renderer, the pause and end flags, the frame interval, the counters;
+    // drains the pool. For hosts and tests.
     void reset();
 
 private:
@@ -96,6 +98,8 @@ private:
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher dispatcher_;
+    // Reused every frame, so drawing allocates nothing in the steady state.
+    RenderQueue queue_;
 };
 
 } // namespace engine

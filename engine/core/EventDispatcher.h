@@ -3,8 +3,10 @@
 // Order: listeners bound to nodes are asked front to back in drawing order (the node drawn last is
 // asked first; two listeners of one node: the one registered last first). Listeners of paused nodes,
 // of hidden nodes' menus (see Menu) or of nodes outside the running scene are skipped.
-// Registering or removing listeners during a dispatch is safe and takes effect after it; the
-// listener and its node are kept alive while their handler runs.
+// Registering or removing listeners during a dispatch is safe and takes effect after it: a listener
+// registered during a dispatch is not asked in it; one removed, disabled or paused during it (or
+// whose node left the running scene) is not asked any more. The listener and its node are kept
+// alive while their handler runs. Key events go to every keyboard listener, in the same order.
 // Every touch that began ends (ended or cancelled) exactly once for each listener that claimed it.
 // A listener that holds a claimed touch and is paused, disabled or removed gets that touch cancelled
 // at that moment; the touch's later events go to nobody.
@@ -37,6 +39,8 @@ public:
     void removeListenersForNode(Node* node, bool recursive = false);
     // Called by Node::pause: cancels touches claimed by listeners bound to the node.
     void cancelTouchesForNode(Node* node);
+    // Called when a listener is disabled: cancels the touches it claimed.
+    void cancelTouchesForListener(EventListener* listener);
 
     void dispatchTouchBegan(int id, Vec2 location);
     void dispatchTouchMoved(int id, Vec2 location);
@@ -52,6 +56,10 @@ public:
 
 private:
     struct State;
+    class DispatchScope;
+    void endTouch(int id, Vec2 location, bool cancelled);
+    void dispatchKey(KeyCode key, bool pressed);
+
     std::unique_ptr<State> state_;
 };
 

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class EventDispatcher;
 class Node;
 
 class EventListener : public Object {
@@ -36,6 +37,7 @@ private:
     bool enabled_ = true;
     bool registered_ = false;
     Node* node_ = nullptr;
+    EventDispatcher* dispatcher_ = nullptr;
 };
 
 class TouchListener : public EventListener {

@@ -24,6 +24,7 @@ public:
 
     void setDesignResolution(Size design, FitPolicy policy);
     Size getDesignSize() const { return designSize_; }
+    bool hasDesignResolution() const { return hasDesign_; }
     FitPolicy getFitPolicy() const { return policy_; }
 
     // Window pixels (origin top left, y down) to design points (origin bottom left, y up).
@@ -43,6 +44,7 @@ private:
     Size frameSize_{800, 480};
     Size designSize_{800, 480};
     FitPolicy policy_ = FitPolicy::ExactFit;
+    bool hasDesign_ = false;
 };
 
 } // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/2d/Action.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+}
+
+void Action::stop() {
+    target_ = nullptr;
+}
+
+bool Action::isDone() const {
+    return true;
+}
+
+float Action::step(float dt) {
+    return dt;
+}
+
+void Action::update(float) {}
+
+Action* Action::findByTag(int tag) {
+    return tag != kInvalidTag && tag_ == tag ? this : nullptr;
+}
+
+// --- IntervalAction ---
+
+bool IntervalAction::initWithDuration(float duration) {
+    if (!std::isfinite(duration) || duration < 0) {
+        return false;
+    }
+    duration_ = duration;
+    return true;
+}
+
+void IntervalAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+    done_ = false;
+}
+
+bool IntervalAction::isDone() const {
+    return done_;
+}
+
+float IntervalAction::progress() const {
+    if (duration_ <= 0) {
+        return 1.0f;
+    }
+    return static_cast<float>(std::min(1.0, elapsed_ / double(duration_)));
+}
+
+float IntervalAction::step(float dt) {
+    if (done_) {
+        return dt;
+    }
+    elapsed_ += double(dt);
+    const bool finished = elapsed_ >= double(duration_);
+    update(finished ? 1.0f : progress());
+    if (!finished) {
+        return 0;
+    }
+    done_ = true;
+    return static_cast<float>(elapsed_ - double(duration_));
+}
+
+// --- InstantAction ---
+
+void InstantAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+}
+
+float InstantAction::step(float dt) {
+    if (!done_) {
+        done_ = true;
+        update(1.0f);
+    }
+    return dt;
+}
+
+} // namespace engine

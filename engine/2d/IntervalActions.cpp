@@ -1,0 +1,558 @@
+#include "engine/2d/IntervalActions.h"
+
+#include "engine/2d/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+uint8_t lerp(uint8_t from, uint8_t to, float t) {
+    const float v = float(from) + (float(to) - float(from)) * t;
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// Retains the non-null parts and returns the total and the longest duration.
+void adoptParts(const std::vector<FiniteTimeAction*>& from, std::vector<FiniteTimeAction*>& into, double& sum,
+                float& longest) {
+    sum = 0;
+    longest = 0;
+    into.reserve(from.size());
+    for (FiniteTimeAction* part : from) {
+        if (part != nullptr) {
+            part->retain();
+            into.push_back(part);
+            sum += part->getDuration();
+            longest = std::max(longest, part->getDuration());
+        }
+    }
+}
+
+void releaseParts(std::vector<FiniteTimeAction*>& parts) {
+    for (FiniteTimeAction* part : parts) {
+        part->release();
+    }
+    parts.clear();
+}
+
+// A part that has started and not yet stopped.
+bool isRunning(const Action* action) {
+    return action->getTarget() != nullptr;
+}
+
+} // namespace
+
+// --- MoveBy / MoveTo ---
+
+MoveBy* MoveBy::create(float duration, Vec2 delta) {
+    return createAutoreleased<MoveBy>(duration, delta);
+}
+
+bool MoveBy::init(float duration, Vec2 delta) {
+    if (!initWithDuration(duration) || !finite(delta)) {
+        return false;
+    }
+    delta_ = delta;
+    return true;
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    start_ = previous_ = target->getPosition();
+}
+
+void MoveBy::update(float t) {
+    if (target_ == nullptr) {
+        return;
+    }
+    // Whatever else moved the node since the last step (another move-by) is kept: it shifts the
+    // start, so several moves add up.
+    const Vec2 current = target_->getPosition();
+    start_ += current - previous_;
+    const Vec2 next = start_ + delta_ * t;
+    target_->setPosition(next);
+    previous_ = next;
+}
+
+MoveTo* MoveTo::create(float duration, Vec2 destination) {
+    return createAutoreleased<MoveTo>(duration, destination);
+}
+
+bool MoveTo::init(float duration, Vec2 destination) {
+    if (!MoveBy::init(duration, Vec2()) || !finite(destination)) {
+        return false;
+    }
+    destination_ = destination;
+    return true;
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    MoveBy::startWithTarget(target);
+    delta_ = destination_ - target->getPosition();
+}
+
+// --- ScaleTo ---
+
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return createAutoreleased<ScaleTo>(duration, scale, scale);
+}
+
+ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
+    return createAutoreleased<ScaleTo>(duration, scaleX, scaleY);
+}
+
+bool ScaleTo::init(float duration, float scaleX, float scaleY) {
+    if (!initWithDuration(duration) || !std::isfinite(scaleX) || !std::isfinite(scaleY)) {
+        return false;
+    }
+    endX_ = scaleX;
+    endY_ = scaleY;
+    return true;
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    startX_ = target->getScaleX();
+    startY_ = target->getScaleY();
+}
+
+void ScaleTo::update(float t) {
+    if (target_ != nullptr) {
+        target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
+    }
+}
+
+// --- FadeTo / FadeIn / FadeOut ---
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createAutoreleased<FadeTo>(duration, opacity);
+}
+
+bool FadeTo::init(float duration, uint8_t opacity) {
+    if (!initWithDuration(duration)) {
+        return false;
+    }
+    to_ = opacity;
+    return true;
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    from_ = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (target_ != nullptr) {
+        target_->setOpacity(lerp(from_, to_, t));
+    }
+}
+
+FadeIn* FadeIn::create(float duration) {
+    return createAutoreleased<FadeIn>(duration, uint8_t(255));
+}
+
+FadeOut* FadeOut::create(float duration) {
+    return createAutoreleased<FadeOut>(duration, uint8_t(0));
+}
+
+// --- TintTo ---
+
+TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
+    return createAutoreleased<TintTo>(duration, Color3{red, green, blue});
+}
+
+bool TintTo::init(float duration, Color3 color) {
+    if (!initWithDuration(duration)) {
+        return false;
+    }
+    to_ = color;
+    return true;
+}
+
+void TintTo::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    from_ = target->getColor();
+}
+
+void TintTo::update(float t) {
+    if (target_ != nullptr) {
+        target_->setColor({lerp(from_.r, to_.r, t), lerp(from_.g, to_.g, t), lerp(from_.b, to_.b, t)});
+    }
+}
+
+// --- Blink ---
+
+Blink* Blink::create(float duration, unsigned times) {
+    return createAutoreleased<Blink>(duration, times);
+}
+
+bool Blink::init(float duration, unsigned times) {
+    if (!initWithDuration(duration) || times == 0) {
+        return false;
+    }
+    times_ = times;
+    return true;
+}
+
+void Blink::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    originalVisible_ = target->isVisible();
+}
+
+void Blink::update(float t) {
+    if (target_ == nullptr) {
+        return;
+    }
+    // Each of the `times` slices is hidden in its first half and shown in its second.
+    const float slice = 1.0f / float(times_);
+    const float within = std::fmod(t, slice);
+    target_->setVisible(t >= 1.0f ? originalVisible_ : within > slice / 2);
+}
+
+void Blink::stop() {
+    if (target_ != nullptr) {
+        target_->setVisible(originalVisible_);
+    }
+    IntervalAction::stop();
+}
+
+// --- Delay ---
+
+Delay* Delay::create(float duration) {
+    return createAutoreleased<Delay>(duration);
+}
+
+// --- Sequence ---
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> parts) {
+    return createAutoreleased<Sequence>(std::vector<FiniteTimeAction*>(parts));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
+    return createAutoreleased<Sequence>(parts);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
+    double sum = 0;
+    float longest = 0;
+    adoptParts(parts, parts_, sum, longest);
+    duration_ = static_cast<float>(sum);
+    return true;
+}
+
+Sequence::~Sequence() {
+    releaseParts(parts_);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    current_ = 0;
+    if (parts_.empty()) {
+        done_ = true;
+    } else {
+        parts_[0]->startWithTarget(target);
+    }
+}
+
+float Sequence::step(float dt) {
+    if (done_ || target_ == nullptr) {
+        return dt;
+    }
+    float remaining = dt;
+    while (current_ < parts_.size()) {
+        FiniteTimeAction* part = parts_[current_];
+        const float left = part->step(remaining);
+        // A part's callback may have stopped this sequence (stop by tag, removal with clean-up).
+        if (target_ == nullptr) {
+            return 0;
+        }
+        if (!part->isDone()) {
+            elapsed_ += double(remaining);
+            return 0;
+        }
+        part->stop();
+        elapsed_ += double(remaining - left);
+        remaining = left;
+        if (++current_ < parts_.size()) {
+            parts_[current_]->startWithTarget(target_);
+        }
+    }
+    done_ = true;
+    return remaining;
+}
+
+bool Sequence::isDone() const {
+    return done_;
+}
+
+void Sequence::stop() {
+    if (!done_ && current_ < parts_.size() && isRunning(parts_[current_])) {
+        parts_[current_]->stop();
+    }
+    done_ = true;
+    IntervalAction::stop();
+}
+
+Action* Sequence::findByTag(int tag) {
+    if (Action* self = Action::findByTag(tag)) {
+        return self;
+    }
+    for (FiniteTimeAction* part : parts_) {
+        if (Action* found = part->findByTag(tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool Sequence::contains(const Action* action) const {
+    return action == this || std::any_of(parts_.begin(), parts_.end(),
+                                         [&](const FiniteTimeAction* p) { return p->contains(action); });
+}
+
+// --- Spawn ---
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> parts) {
+    return createAutoreleased<Spawn>(std::vector<FiniteTimeAction*>(parts));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& parts) {
+    return createAutoreleased<Spawn>(parts);
+}
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
+    double sum = 0;
+    float longest = 0;
+    adoptParts(parts, parts_, sum, longest);
+    duration_ = longest;
+    return true;
+}
+
+Spawn::~Spawn() {
+    releaseParts(parts_);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    for (FiniteTimeAction* part : parts_) {
+        part->startWithTarget(target);
+    }
+    done_ = parts_.empty();
+}
+
+float Spawn::step(float dt) {
+    if (done_ || target_ == nullptr) {
+        return dt;
+    }
+    // The spawn ends with its longest part: its leftover is the smallest leftover of the parts
+    // that were still running in this step.
+    float leftover = dt;
+    bool allDone = true;
+    for (FiniteTimeAction* part : parts_) {
+        if (!isRunning(part)) {
+            continue;
+        }
+        const float left = part->step(dt);
+        if (target_ == nullptr) {
+            return 0;
+        }
+        if (part->isDone()) {
+            part->stop();
+            leftover = std::min(leftover, left);
+        } else {
+            allDone = false;
+            leftover = 0;
+        }
+    }
+    elapsed_ += double(dt - leftover);
+    if (!allDone) {
+        return 0;
+    }
+    done_ = true;
+    return leftover;
+}
+
+bool Spawn::isDone() const {
+    return done_;
+}
+
+void Spawn::stop() {
+    for (FiniteTimeAction* part : parts_) {
+        if (isRunning(part)) {
+            part->stop();
+        }
+    }
+    done_ = true;
+    IntervalAction::stop();
+}
+
+Action* Spawn::findByTag(int tag) {
+    if (Action* self = Action::findByTag(tag)) {
+        return self;
+    }
+    for (FiniteTimeAction* part : parts_) {
+        if (Action* found = part->findByTag(tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool Spawn::contains(const Action* action) const {
+    return action == this || std::any_of(parts_.begin(), parts_.end(),
+                                         [&](const FiniteTimeAction* p) { return p->contains(action); });
+}
+
+// --- Repeat ---
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return createAutoreleased<Repeat>(action, times);
+}
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (action == nullptr) {
+        return false;
+    }
+    action->retain();
+    inner_ = action;
+    times_ = times;
+    duration_ = static_cast<float>(double(action->getDuration()) * times);
+    return true;
+}
+
+Repeat::~Repeat() {
+    if (inner_ != nullptr) {
+        inner_->release();
+    }
+}
+
+void Repeat::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    count_ = 0;
+    if (times_ == 0) {
+        done_ = true;
+    } else {
+        inner_->startWithTarget(target);
+    }
+}
+
+float Repeat::step(float dt) {
+    if (done_ || target_ == nullptr) {
+        return dt;
+    }
+    float remaining = dt;
+    for (;;) {
+        const float left = inner_->step(remaining);
+        if (target_ == nullptr) {
+            return 0;
+        }
+        if (!inner_->isDone()) {
+            elapsed_ += double(remaining);
+            return 0;
+        }
+        inner_->stop();
+        elapsed_ += double(remaining - left);
+        remaining = left;
+        if (++count_ >= times_) {
+            done_ = true;
+            return remaining;
+        }
+        inner_->startWithTarget(target_);
+    }
+}
+
+bool Repeat::isDone() const {
+    return done_;
+}
+
+void Repeat::stop() {
+    if (isRunning(inner_)) {
+        inner_->stop();
+    }
+    done_ = true;
+    IntervalAction::stop();
+}
+
+Action* Repeat::findByTag(int tag) {
+    if (Action* self = Action::findByTag(tag)) {
+        return self;
+    }
+    return inner_->findByTag(tag);
+}
+
+bool Repeat::contains(const Action* action) const {
+    return action == this || inner_->contains(action);
+}
+
+// --- RepeatForever ---
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    return createAutoreleased<RepeatForever>(action);
+}
+
+bool RepeatForever::init(FiniteTimeAction* action) {
+    if (action == nullptr) {
+        return false;
+    }
+    action->retain();
+    inner_ = action;
+    return true;
+}
+
+RepeatForever::~RepeatForever() {
+    if (inner_ != nullptr) {
+        inner_->release();
+    }
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+float RepeatForever::step(float dt) {
+    if (target_ == nullptr) {
+        return 0;
+    }
+    float remaining = dt;
+    for (;;) {
+        const float left = inner_->step(remaining);
+        if (target_ == nullptr || !inner_->isDone()) {
+            return 0;
+        }
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        // Go round again within this step only while the action used up time: an action of
+        // duration 0 runs once per frame instead of forever.
+        if (!(left < remaining)) {
+            return 0;
+        }
+        remaining = left;
+    }
+}
+
+void RepeatForever::stop() {
+    if (isRunning(inner_)) {
+        inner_->stop();
+    }
+    Action::stop();
+}
+
+Action* RepeatForever::findByTag(int tag) {
+    if (Action* self = Action::findByTag(tag)) {
+        return self;
+    }
+    return inner_->findByTag(tag);
+}
+
+bool RepeatForever::contains(const Action* action) const {
+    return action == this || inner_->contains(action);
+}
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/2d/Scene.h"
+
+#include "engine/core/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    return createAutoreleased<Scene>();
+}
+
+bool Scene::init() {
+    if (!Node::init()) {
+        return false;
+    }
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::instance().getWinSize());
+    return true;
+}
+
+} // namespace engine

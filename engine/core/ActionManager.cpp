@@ -1,0 +1,301 @@
+#include "engine/core/ActionManager.h"
+
+#include "engine/2d/Action.h"
+#include "engine/2d/Node.h"
+#include "engine/platform/Log.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Flat vectors in a stable order. Removal during an update only marks a slot (action = null) and
+// the sweep after the update compacts; outside an update slots are erased at once.
+struct ActionManager::State {
+    struct Slot {
+        Action* action = nullptr;
+        // The frame in which the action was added; it steps from the next frame on.
+        uint64_t frame = 0;
+    };
+    struct Target {
+        Node* node = nullptr;
+        std::vector<Slot> slots;
+        size_t live = 0;
+    };
+
+    std::vector<Target> targets;
+    std::unordered_map<const Node*, size_t> index;
+    uint64_t frame = 0;
+    bool updating = false;
+    // While positive, removals only mark: someone up the stack is walking the vectors by index.
+    int busy = 0;
+    bool holes = false;
+
+    Target* find(const Node* node) {
+        auto it = index.find(node);
+        return it == index.end() ? nullptr : &targets[it->second];
+    }
+    const Target* find(const Node* node) const {
+        auto it = index.find(node);
+        return it == index.end() ? nullptr : &targets[it->second];
+    }
+
+    // Takes the slot's action out (marks or erases) and returns it; the caller stops and releases.
+    Action* take(Target& target, size_t slot) {
+        Action* action = target.slots[slot].action;
+        target.slots[slot].action = nullptr;
+        --target.live;
+        holes = true;
+        return action;
+    }
+
+    void sweep() {
+        if (!holes || busy > 0) {
+            return;
+        }
+        holes = false;
+        bool targetRemoved = false;
+        size_t out = 0;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            Target& t = targets[i];
+            if (t.live == 0 || t.node == nullptr) {
+                targetRemoved = true;
+                continue;
+            }
+            auto& slots = t.slots;
+            slots.erase(
+                std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return s.action == nullptr; }),
+                slots.end());
+            if (out != i) {
+                targets[out] = std::move(t);
+            }
+            ++out;
+        }
+        targets.resize(out);
+        if (targetRemoved) {
+            index.clear();
+            for (size_t i = 0; i < targets.size(); ++i) {
+                index.emplace(targets[i].node, i);
+            }
+        }
+    }
+};
+
+ActionManager::ActionManager() : state_(std::make_unique<State>()) {}
+
+ActionManager::~ActionManager() {
+    clear();
+}
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (action == nullptr || target == nullptr) {
+        return;
+    }
+    if (action->getTarget() != nullptr) {
+        logDebug("engine", "an action that is already running was run again; ignored");
+        return;
+    }
+    State& s = *state_;
+    State::Target* t = s.find(target);
+    if (t == nullptr) {
+        s.index.emplace(target, s.targets.size());
+        s.targets.push_back(State::Target{target, {}, 0});
+        t = &s.targets.back();
+    }
+    action->retain();
+    t->slots.push_back(State::Slot{action, s.frame});
+    ++t->live;
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (action == nullptr) {
+        return;
+    }
+    State& s = *state_;
+    // A running action knows its target; a part that has not started yet does not, so then every
+    // target is searched.
+    for (auto& t : s.targets) {
+        if (t.node == nullptr || (action->getTarget() != nullptr && t.node != action->getTarget())) {
+            continue;
+        }
+        for (size_t i = 0; i < t.slots.size(); ++i) {
+            Action* a = t.slots[i].action;
+            if (a != nullptr && a->contains(action)) {
+                s.take(t, i);
+                ++s.busy;
+                a->stop();
+                a->release();
+                --s.busy;
+                s.sweep();
+                return;
+            }
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    State& s = *state_;
+    State::Target* t = s.find(target);
+    if (t == nullptr || tag == Action::kInvalidTag) {
+        return;
+    }
+    for (size_t i = 0; i < t->slots.size(); ++i) {
+        Action* a = t->slots[i].action;
+        if (a != nullptr && a->findByTag(tag) != nullptr) {
+            s.take(*t, i);
+            ++s.busy;
+            a->stop();
+            a->release();
+            --s.busy;
+            s.sweep();
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    State& s = *state_;
+    State::Target* t = s.find(target);
+    if (t == nullptr) {
+        return;
+    }
+    // Stopping may run code (restoring a frame, a visibility) that touches this manager: go by
+    // index, re-read the target each time, and sweep only at the end.
+    ++s.busy;
+    const size_t ti = static_cast<size_t>(t - s.targets.data());
+    for (size_t i = 0; ti < s.targets.size() && i < s.targets[ti].slots.size(); ++i) {
+        State::Target& cur = s.targets[ti];
+        Action* a = cur.slots[i].action;
+        if (a != nullptr) {
+            s.take(cur, i);
+            a->stop();
+            a->release();
+        }
+    }
+    --s.busy;
+    s.sweep();
+}
+
+void ActionManager::detachTarget(Node* target) {
+    State& s = *state_;
+    auto it = s.index.find(target);
+    if (it == s.index.end()) {
+        return;
+    }
+    State::Target& t = s.targets[it->second];
+    for (auto& slot : t.slots) {
+        if (slot.action != nullptr) {
+            Action* a = slot.action;
+            slot.action = nullptr;
+            a->target_ = nullptr;
+            a->release();
+        }
+    }
+    t.live = 0;
+    t.node = nullptr;
+    s.index.erase(it);
+    s.holes = true;
+    s.sweep();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const State::Target* t = state_->find(target);
+    if (t == nullptr || tag == Action::kInvalidTag) {
+        return nullptr;
+    }
+    for (const auto& slot : t->slots) {
+        if (slot.action != nullptr) {
+            if (Action* found = slot.action->findByTag(tag)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActions(const Node* target) const {
+    const State::Target* t = state_->find(target);
+    return t == nullptr ? 0 : t->live;
+}
+
+size_t ActionManager::getTotalActionCount() const {
+    size_t total = 0;
+    for (const auto& t : state_->targets) {
+        total += t.live;
+    }
+    return total;
+}
+
+void ActionManager::update(float dt) {
+    State& s = *state_;
+    if (s.updating) {
+        return;
+    }
+    s.updating = true;
+    ++s.busy;
+    // Targets and slots appended during the pass belong to this frame and do not step in it, so
+    // iterating up to the sizes at the start is enough; indices stay valid because nothing is
+    // erased before the sweep.
+    const size_t targetCount = s.targets.size();
+    for (size_t ti = 0; ti < targetCount && ti < s.targets.size(); ++ti) {
+        Node* node = s.targets[ti].node;
+        if (node == nullptr || s.targets[ti].live == 0 || !node->isRunning() || node->isPaused()) {
+            continue;
+        }
+        KeepAlive keepNode(node);
+        const size_t slotCount = s.targets[ti].slots.size();
+        for (size_t si = 0; si < slotCount; ++si) {
+            if (ti >= s.targets.size()) {
+                break;
+            }
+            State::Target& t = s.targets[ti];
+            // An earlier action's callback may have paused, removed or destroyed the target.
+            if (t.node == nullptr || !node->isRunning() || node->isPaused()) {
+                break;
+            }
+            Action* action = t.slots[si].action;
+            if (action == nullptr || t.slots[si].frame >= s.frame) {
+                continue;
+            }
+            KeepAlive keepAction(action);
+            action->step(dt);
+            if (ti >= s.targets.size()) {
+                break;
+            }
+            State::Target& after = s.targets[ti];
+            if (after.slots[si].action == action && action->isDone()) {
+                s.take(after, si);
+                action->stop();
+                action->release();
+            }
+        }
+    }
+    --s.busy;
+    s.updating = false;
+    s.sweep();
+}
+
+void ActionManager::endFrame() {
+    ++state_->frame;
+}
+
+void ActionManager::clear() {
+    State& s = *state_;
+    std::vector<State::Target> old;
+    old.swap(s.targets);
+    s.index.clear();
+    for (auto& t : old) {
+        for (auto& slot : t.slots) {
+            if (slot.action != nullptr) {
+                slot.action->target_ = nullptr;
+                slot.action->release();
+            }
+        }
+    }
+    s.frame = 0;
+    s.holes = false;
+}
+
+} // namespace engine
