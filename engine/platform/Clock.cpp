@@ -8,8 +8,9 @@ namespace engine {
 namespace {
 
 std::function<WallTime()>& source() {
-    static std::function<WallTime()> value;
-    return value;
+    // Never destroyed, so a reading from a late static destructor still works.
+    static auto* value = new std::function<WallTime()>();
+    return *value;
 }
 
 WallTime systemTime() {
