@@ -20,7 +20,8 @@
 // caller's defaults apply. A value that is present but of the other type also reads as absent.
 //
 // One process-wide store, instance(), used on the main thread only. Other instances may be made (tests
-// use them to look at a file); two of them must not share one file.
+// use them to look at a file); each flush writes its whole store, so of two stores flushing one file
+// the last flush wins. One process at a time should own a store file.
 #pragma once
 
 #include <cstdint>
