@@ -395,7 +395,12 @@ void ImageDecoder::premultiply(uint8_t* rgba, size_t pixelCount) {
     for (size_t i = 0; i < pixelCount; ++i) {
         uint8_t* p = rgba + i * 4;
         const unsigned a = p[3];
+        // Sprite art is mostly opaque or fully clear: both cost no arithmetic.
         if (a == 255) {
+            continue;
+        }
+        if (a == 0) {
+            p[0] = p[1] = p[2] = 0;
             continue;
         }
         p[0] = mul255(p[0], a);
