@@ -1,0 +1,266 @@
+#include "desktop/DesktopProgram.h"
+
+#include "desktop/LineReader.h"
+#include "desktop/MirroredAudioPlayer.h"
+#include "desktop/WindowDriver.h"
+#include "desktop/automation/CommandRunner.h"
+#include "desktop/automation/GameExit.h"
+#include "desktop/automation/HeadlessDriver.h"
+#include "desktop/automation/InputRecorder.h"
+#include "engine/backend/headless/HeadlessHost.h"
+#include "engine/backend/sdl/SdlAudioPlayer.h"
+#include "engine/backend/sdl/SdlHost.h"
+#include "engine/core/Director.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+void complain(const std::string& message) {
+    std::cerr << "garden-siege: " << message << std::endl;
+}
+
+// The folder of the running program, or empty when the system does not say.
+fs::path programFolder() {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : exe.parent_path();
+}
+
+// The per-user data folder of the XDG base directory rules; empty when there is no home to find.
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The rules say a relative value is to be ignored.
+    if (xdg != nullptr && xdg[0] == '/') {
+        return std::string(xdg) + "/garden-siege";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] == '\0') {
+        return {};
+    }
+    return std::string(home) + "/.local/share/garden-siege";
+}
+
+// A kill leaves nothing behind but what is already on disk: no tear-down, which would save.
+[[noreturn]] void endAtOnce(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace
+
+int DesktopProgram::run() {
+    if (!findAssets() || !prepareDataDir() || !loadScript()) {
+        return kFailed;
+    }
+    InputRecorder recorder;
+    if (!options_.recordFile.empty() && !recorder.open(options_.recordFile, options_.seed)) {
+        complain(recorder.error());
+        return kBadCommandLine;
+    }
+    started_ = std::chrono::steady_clock::now();
+    return options_.headless ? runHeadless(recorder) : runWindowed(recorder);
+}
+
+bool DesktopProgram::findAssets() {
+    if (!options_.assetDir.empty()) {
+        assetDir_ = options_.assetDir;
+        return true;
+    }
+    const fs::path folder = programFolder();
+    const fs::path candidates[] = {folder / ".." / "assets", folder / "assets"};
+    for (const fs::path& candidate : candidates) {
+        std::error_code error;
+        if (!folder.empty() && fs::is_directory(candidate, error)) {
+            assetDir_ = candidate.lexically_normal().string();
+            return true;
+        }
+    }
+    complain("no asset pack found beside the program (looked for " +
+             candidates[0].lexically_normal().string() + " and " + candidates[1].lexically_normal().string() +
+             "); build the gs_assets target or pass --assets DIR");
+    return false;
+}
+
+bool DesktopProgram::prepareDataDir() {
+    dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    if (dataDir_.empty()) {
+        complain("cannot tell where to keep the settings (no home folder); pass --data-dir DIR");
+        return false;
+    }
+    std::error_code error;
+    fs::create_directories(dataDir_, error);
+    if (error || !fs::is_directory(dataDir_, error)) {
+        complain("cannot use " + dataDir_ +
+                 " as the data folder: " + (error ? error.message() : std::string("not a folder")));
+        return false;
+    }
+    return true;
+}
+
+bool DesktopProgram::loadScript() {
+    if (options_.scriptFile.empty()) {
+        return true;
+    }
+    std::ifstream in(options_.scriptFile);
+    if (!in) {
+        complain("cannot read " + options_.scriptFile);
+        return false;
+    }
+    // Every line is checked before anything runs, so a typo at the end wastes no run.
+    bool ok = true;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const Command::Parsed parsed = Command::parse(line);
+        if (!parsed.ok()) {
+            complain(options_.scriptFile + ":" + std::to_string(number) + ": " + parsed.error);
+            ok = false;
+        } else if (parsed.command) {
+            script_.push_back({number, *parsed.command});
+        }
+    }
+    return ok;
+}
+
+int DesktopProgram::runHeadless(InputRecorder& recorder) {
+    engine::HeadlessHost::Options hostOptions;
+    hostOptions.assetRoot = assetDir_;
+    hostOptions.dataDir = dataDir_;
+    hostOptions.seed = options_.seed;
+    engine::HeadlessHost host(hostOptions);
+    HeadlessDriver driver(host);
+    driver.setRecorder(&recorder);
+    CommandRunner runner(driver);
+    if (!host.launch()) {
+        complain("the game did not start");
+        return kFailed;
+    }
+    if (!runScript(runner)) {
+        return finish(runner, driver, recorder, true);
+    }
+    if (options_.control) {
+        LineReader input(STDIN_FILENO);
+        while (runner.isRunning()) {
+            const std::optional<std::string> line = input.next(true);
+            if (!line) {
+                break;
+            }
+            control(runner, *line);
+        }
+    }
+    return finish(runner, driver, recorder, false);
+}
+
+int DesktopProgram::runWindowed(InputRecorder& recorder) {
+    engine::SdlHost::Options hostOptions;
+    hostOptions.windowSize =
+        engine::Size(static_cast<float>(options_.windowWidth), static_cast<float>(options_.windowHeight));
+    hostOptions.assetRoot = assetDir_;
+    hostOptions.dataDir = dataDir_;
+    hostOptions.seed = options_.seed;
+    // A recording must replay headless to the same state, so its frames take the headless time.
+    hostOptions.fixedStep = recorder.isOpen();
+    hostOptions.fpsStats = options_.fpsStats;
+    engine::SdlHost host(hostOptions);
+    MirroredAudioPlayer audio(host.getSdlAudio());
+    host.setAudioPlayer(&audio);
+    // Back to the SDL player before the mirror goes; the host's tear-down may still play.
+    struct Uninstall {
+        engine::SdlHost& host;
+        ~Uninstall() { host.setAudioPlayer(nullptr); }
+    } uninstall{host};
+    host.setCloseHandler(&GameExit::request);
+
+    if (!host.open()) {
+        complain(host.lastError() + "; run with --headless (and --script FILE or --control) to play "
+                                    "without a window");
+        return kFailed;
+    }
+    WindowDriver driver(host, audio);
+    driver.setRecorder(&recorder);
+    CommandRunner runner(driver);
+    if (!host.launch()) {
+        complain("the game did not start");
+        return kFailed;
+    }
+    if (!runScript(runner)) {
+        return finish(runner, driver, recorder, true);
+    }
+    if (options_.control) {
+        LineReader input(STDIN_FILENO);
+        while (runner.isRunning() && !engine::Director::instance().hasEnded()) {
+            if (const std::optional<std::string> line = input.next(false)) {
+                control(runner, *line);
+            } else if (input.atEnd()) {
+                break;
+            } else {
+                host.runFrame();
+            }
+        }
+    } else if (options_.scriptFile.empty()) {
+        host.run();
+    }
+    return finish(runner, driver, recorder, false);
+}
+
+bool DesktopProgram::runScript(CommandRunner& runner) {
+    for (const ScriptLine& line : script_) {
+        if (!runner.isRunning()) {
+            break;
+        }
+        const CommandRunner::Reply reply = runner.run(line.command);
+        if (!reply.ok) {
+            complain(options_.scriptFile + ":" + std::to_string(line.number) + ": " + reply.error);
+            return false;
+        }
+        if (line.command.kind == Command::Kind::State) {
+            std::cout << reply.toJson().dump() << std::endl;
+        }
+    }
+    return true;
+}
+
+void DesktopProgram::control(CommandRunner& runner, const std::string& line) {
+    const CommandRunner::Reply reply = runner.runLine(line);
+    if (reply.ran || !reply.ok) {
+        std::cout << reply.toJson().dump() << std::endl;
+    }
+}
+
+int DesktopProgram::finish(CommandRunner& runner, GameDriver& driver, InputRecorder& recorder, bool failed) {
+    recorder.finish(driver.frame());
+    printFramesPerSecond(driver.frame());
+    const bool endedByItself =
+        runner.outcome() == CommandRunner::Outcome::Ended || engine::Director::instance().hasEnded();
+    if (failed || !endedByItself) {
+        endAtOnce(failed ? kFailed : 0);
+    }
+    return 0;
+}
+
+void DesktopProgram::printFramesPerSecond(uint64_t frames) const {
+    if (!options_.fpsStats || !options_.headless) {
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    std::fprintf(stderr, "frames per second: %.0f (%llu frames in %.3f s)\n",
+                 seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
+                 static_cast<unsigned long long>(frames), seconds);
+}

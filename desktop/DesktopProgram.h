@@ -1,0 +1,57 @@
+// DesktopProgram: garden-siege after its command line is read: finds the asset pack and the data
+// folder, starts the game in a window (SdlHost) or headless (HeadlessHost) through the start-up hook
+// and launch-finished, feeds it the script and the control channel, records its input, and ends.
+//
+// How it ends:
+//   - the game ends itself (the window's close, `quit`, the exit confirmation): it has saved; the
+//     hosts tear down normally; status 0;
+//   - `kill`, or the script and the control channel run out: at once, with nothing saved and no
+//     tear-down (which would save), as when the system kills the app; status 0;
+//   - a script command fails: its message, then as `kill`; status 1.
+// Status 1 also for a missing display, asset pack or data folder; 2 for an unwritable --record file.
+#pragma once
+
+#include "desktop/ProgramOptions.h"
+#include "desktop/automation/Command.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CommandRunner;
+class GameDriver;
+class InputRecorder;
+class LineReader;
+
+class DesktopProgram {
+public:
+    explicit DesktopProgram(ProgramOptions options) : options_(std::move(options)) {}
+
+    int run();
+
+private:
+    struct ScriptLine {
+        int number = 0;
+        Command command;
+    };
+
+    bool findAssets();
+    bool prepareDataDir();
+    bool loadScript();
+    int runHeadless(InputRecorder& recorder);
+    int runWindowed(InputRecorder& recorder);
+    // Runs the script; false when a command failed (reported).
+    bool runScript(CommandRunner& runner);
+    // One line of the control channel, answered on standard output.
+    void control(CommandRunner& runner, const std::string& line);
+    // The end of the run, by the rules above; returns only when the game ended by itself.
+    int finish(CommandRunner& runner, GameDriver& driver, InputRecorder& recorder, bool failed);
+    void printFramesPerSecond(uint64_t frames) const;
+
+    ProgramOptions options_;
+    std::string assetDir_;
+    std::string dataDir_;
+    std::vector<ScriptLine> script_;
+    std::chrono::steady_clock::time_point started_;
+};

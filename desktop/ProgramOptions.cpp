@@ -1,0 +1,80 @@
+#include "desktop/ProgramOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <ostream>
+
+#ifndef GS_VERSION
+#define GS_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kBadCommandLine = 2;
+constexpr int kLargestWindow = 16384;
+
+// "WxH" with both sides from 1 to kLargestWindow; false otherwise.
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    const auto side = [](std::string_view digits, int& value) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() &&
+               value >= 1 && value <= kLargestWindow;
+    };
+    const std::string_view all(text);
+    return side(all.substr(0, x), width) && side(all.substr(x + 1), height);
+}
+
+} // namespace
+
+ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, std::ostream& out,
+                                             std::ostream& err) {
+    ProgramOptions options;
+    std::string window;
+
+    CLI::App app("Garden Siege: zombies walk across a garden; tap to fire the cannon.", "garden-siege");
+    app.set_version_flag("--version", std::string("garden-siege ") + GS_VERSION);
+    app.add_option("--assets", options.assetDir, "Folder of the asset pack (default: the one the build made)")
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder of the saved settings (default: $XDG_DATA_HOME/garden-siege or "
+                   "~/.local/share/garden-siege)")
+        ->type_name("DIR");
+    app.add_flag("--headless", options.headless, "No window and no sound; virtual time, as fast as possible");
+    app.add_option("--script", options.scriptFile, "Run the commands of FILE (see README.md)")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--control", options.control,
+                 "Read commands from standard input and answer each with one JSON line");
+    app.add_option("--record", options.recordFile, "Write the game's input to FILE as a replayable script")
+        ->type_name("FILE");
+    app.add_option("--seed", options.seed, "Seed of the random numbers (default 1)")->type_name("N");
+    app.add_option("--window", window, "Window size in pixels (default 800x480)")->type_name("WxH");
+    app.add_flag("--fps-stats", options.fpsStats, "Print frames per second to standard error");
+
+    try {
+        app.parse(argc, argv);
+        if (!window.empty() && !parseWindowSize(window, options.windowWidth, options.windowHeight)) {
+            throw CLI::ValidationError("--window", "'" + window +
+                                                       "' is not WIDTHxHEIGHT with sides from 1 to " +
+                                                       std::to_string(kLargestWindow) + ", e.g. 1280x768");
+        }
+        if (options.headless && !options.control && options.scriptFile.empty()) {
+            throw CLI::ValidationError("--headless", "needs --script FILE or --control: nothing would play");
+        }
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& error) {
+        err << "garden-siege: " << error.what() << "\n\n" << app.help();
+        return {std::nullopt, kBadCommandLine};
+    }
+    return {options, 0};
+}

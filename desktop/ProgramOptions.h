@@ -1,0 +1,38 @@
+// ProgramOptions: the command line of garden-siege. parse() reads it; a bad option or value is
+// reported with the usage and exit status 2, --help and --version print and exit 0.
+//
+// Defaults: the asset pack is the one the build generates beside the program (<exe dir>/../assets,
+// else <exe dir>/assets); the data folder is $XDG_DATA_HOME/garden-siege, else
+// ~/.local/share/garden-siege. Both are resolved by the program, not here, so that a bad default is
+// not blamed on the command line.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+class ProgramOptions {
+public:
+    // Options, or the exit status to end with at once (defined below, once ProgramOptions is complete).
+    struct Parsed;
+
+    static Parsed parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+    // Empty: the default.
+    std::string assetDir;
+    std::string dataDir;
+    bool headless = false;
+    std::string scriptFile;
+    bool control = false;
+    std::string recordFile;
+    unsigned seed = 1;
+    int windowWidth = 800;
+    int windowHeight = 480;
+    bool fpsStats = false;
+};
+
+// Options, or the exit status to end with at once (after --help, --version or an error).
+struct ProgramOptions::Parsed {
+    std::optional<ProgramOptions> options;
+    int exitCode = 0;
+};

@@ -1,0 +1,170 @@
+#include "desktop/automation/GameState.h"
+
+#include "desktop/automation/GameDriver.h"
+#include "desktop/automation/GameExit.h"
+#include "desktop/automation/SceneButtons.h"
+#include "engine/2d/MenuItem.h"
+#include "engine/2d/NumberLabel.h"
+#include "engine/2d/Sprite.h"
+#include "engine/backend/headless/RecordingAudioPlayer.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/actors/Gun.h"
+#include "game/app/AppManager.h"
+#include "game/app/ManagerScene.h"
+#include "game/play/Play.h"
+#include "game/title/StartLayer.h"
+
+#include <charconv>
+#include <cstdio>
+#include <pugixml.hpp>
+#include <set>
+
+using nlohmann::json;
+
+namespace {
+
+// The Java side is only reachable inside a Java VM, and the bridge does not yet count its calls.
+// Once it does (a call observer on engine::JavaBridge), return the number of "showAd" calls here.
+int showAdCalls() {
+    return 0;
+}
+
+json labelText(const engine::NumberLabel* label) {
+    return label != nullptr ? json(label->getString()) : json();
+}
+
+bool isShown(const engine::Node* node) {
+    return node != nullptr && node->isVisible();
+}
+
+json readAudio(const engine::RecordingAudioPlayer* audio) {
+    if (audio == nullptr) {
+        return nullptr;
+    }
+    json effects = json::object();
+    std::set<std::string> files;
+    for (const engine::RecordingAudioPlayer::Call& call : audio->calls()) {
+        if (call.name == "playEffect") {
+            files.insert(call.file);
+        }
+    }
+    for (const std::string& file : files) {
+        if (const int times = audio->timesPlayed(file); times > 0) {
+            effects[file] = times;
+        }
+    }
+    return {
+        {"music", audio->currentMusic().empty() ? json() : json(audio->currentMusic())},
+        {"musicPaused", audio->isMusicPaused()},
+        {"effects", effects},
+    };
+}
+
+json readTitle(const StartLayer* title) {
+    if (title == nullptr) {
+        return nullptr;
+    }
+    return {
+        {"dialogOpen", title->dialogOpen},
+        {"soundOnVisible", isShown(title->soundOnItem)},
+        {"soundOffVisible", isShown(title->soundOffItem)},
+    };
+}
+
+json readPlay(const Play* play) {
+    if (play == nullptr) {
+        return nullptr;
+    }
+    return {
+        {"goldNum", play->goldNum},
+        {"goldLabel", labelText(play->goldNumLabel)},
+        {"payGoldLabel", labelText(play->payGoldLabel)},
+        {"multiplier", play->beiSprite != nullptr ? json(play->beiSprite->getTag()) : json()},
+        {"gunType", play->gun != nullptr ? json(play->gun->type) : json()},
+        {"enemyCount", play->enemyCount},
+        {"enemies", play->enemyArray != nullptr ? play->enemyArray->count() : 0},
+        {"bullets", play->bulletArray != nullptr ? play->bulletArray->count() : 0},
+        {"inCaiJin", play->inCaiJin},
+        {"inShouHu", play->inShouHu},
+        {"inDaZhao", play->inDaZhao},
+        {"isPaused", play->isPaused},
+        {"savedGunType", play->savedGunType},
+        {"dialogOpen", play->openKuang != nullptr},
+    };
+}
+
+} // namespace
+
+json GameState::read(const GameDriver& driver) {
+    const ManagerScene* root = GameExit::rootLayer();
+    json screen;
+    if (root != nullptr) {
+        screen = root->playLayer != nullptr ? "play" : root->startLayer != nullptr ? "title" : "logo";
+    }
+    return {
+        {"frame", driver.frame()},
+        {"time", driver.time()},
+        {"screen", screen},
+        {"settings", readSettings()},
+        {"store", readStoreFile(engine::SettingsStore::instance().getPath())},
+        {"audio", readAudio(driver.audio())},
+        {"bridge", {{"showAd", showAdCalls()}}},
+        {"buttons", readButtons()},
+        {"title", readTitle(root != nullptr ? root->startLayer : nullptr)},
+        {"play", readPlay(root != nullptr ? root->playLayer : nullptr)},
+    };
+}
+
+json GameState::readSettings() {
+    const AppManager* app = AppManager::sharedInstance();
+    return {
+        {"musicEnabled", app->musicEnabled}, {"soundEnabled", app->soundEnabled}, {"gold", app->gold},
+        {"freeDaZhao", app->freeDaZhao},     {"bullet2", app->bullet2},           {"bullet3", app->bullet3},
+        {"bullet4", app->bullet4},           {"bullet5", app->bullet5},           {"bullet6", app->bullet6},
+    };
+}
+
+json GameState::readStoreFile(const std::string& path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
+    if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error) {
+        return nullptr;
+    }
+    // What can be read of a damaged file is reported, as the store itself would keep it.
+    json entries = json::object();
+    for (const pugi::xml_node& entry : document.child("settings").children()) {
+        const std::string key = entry.attribute("key").value();
+        const std::string text = entry.text().get();
+        if (key.empty()) {
+            continue;
+        }
+        if (std::string(entry.name()) == "bool" && (text == "true" || text == "false")) {
+            entries[key] = text == "true";
+        } else if (std::string(entry.name()) == "int") {
+            int32_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error == std::errc() && end == text.data() + text.size()) {
+                entries[key] = value;
+            }
+        }
+    }
+    return entries;
+}
+
+json GameState::readButtons() {
+    json buttons = json::array();
+    for (const SceneButtons::Button& button : SceneButtons::list()) {
+        buttons.push_back({
+            {"picture", button.picture},
+            {"box",
+             {{"x", button.box.origin.x},
+              {"y", button.box.origin.y},
+              {"width", button.box.size.width},
+              {"height", button.box.size.height}}},
+        });
+    }
+    return buttons;
+}

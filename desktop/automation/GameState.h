@@ -1,0 +1,34 @@
+// GameState: a snapshot of the running game as JSON, for the `state` command, tests and tools. It
+// only reads: the root layer and its screens, the settings object in memory, the settings file on
+// disk (read afresh each time, never through the store, so a damaged file is not moved aside), the
+// audio calls and the buttons that can be pressed.
+//
+//   frame, time          frames run and their time in seconds
+//   screen               "logo", "title" or "play" (null before the game's scene runs)
+//   settings             AppManager in memory: musicEnabled, soundEnabled, gold, freeDaZhao,
+//                        bullet2 .. bullet6
+//   store                the settings file's entries (key -> value), null when there is no file
+//   audio                music (file or null), musicPaused, effects (file -> times played);
+//                        null when the host cannot tell
+//   bridge               showAd: times the game asked the Java side for an advertisement
+//   buttons              [{picture, box: {x, y, width, height}}], front to back (SceneButtons)
+//   title                dialogOpen, soundOnVisible, soundOffVisible; null off the title screen
+//   play                 goldNum, goldLabel, payGoldLabel, multiplier, gunType, enemyCount,
+//                        enemies, bullets, inCaiJin, inShouHu, inDaZhao, isPaused, savedGunType,
+//                        dialogOpen; null off the play screen
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+class GameDriver;
+
+class GameState {
+public:
+    static nlohmann::json read(const GameDriver& driver);
+
+    // The parts, for callers that want one of them.
+    static nlohmann::json readSettings();
+    // The entries of a settings file; null when it cannot be opened.
+    static nlohmann::json readStoreFile(const std::string& path);
+    static nlohmann::json readButtons();
+};
