@@ -7,10 +7,13 @@
 #include "engine/platform/Log.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 using engine::AudioPlayer;
 using engine::RecordingAudioPlayer;
@@ -321,6 +324,66 @@ TEST(SdlAudioPlayerTest, EffectsBeyondTheLastChannelAreDroppedUntilOneIsStopped)
     EXPECT_EQ(audio.playEffect(kEffect, true, 1.0f, 0.0f, 1.0f), 0u);
     audio.stopEffect(next);
     EXPECT_NE(audio.playEffect(kEffect, true, 1.0f, 0.0f, 1.0f), 0u);
+}
+
+// SDL's disk driver writes what the mixer outputs (16-bit stereo at 44100 Hz) to a file.
+std::vector<int16_t> mixOfOneEffect(float pan, float gain) {
+    SoundAssets assets;
+    test::TempDir folder;
+    const std::string output = folder.file("mix.raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    {
+        SdlAudioPlayer audio;
+        if (!audio.open()) {
+            ADD_FAILURE() << "the disk audio driver did not open";
+            return {};
+        }
+        EXPECT_NE(audio.playEffect(kEffect, false, 1.0f, pan, gain), 0u);
+        // The tone lasts 50 ms; the driver writes in real time, so wait for 150 ms of output (or give
+        // up after a few seconds on a machine too busy to feed it).
+        constexpr uintmax_t kEnough = 44100 * 4 * 150 / 1000;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto written = [&] {
+            std::error_code missing;
+            const uintmax_t size = std::filesystem::file_size(output, missing);
+            return missing ? 0 : size;
+        };
+        while (written() < kEnough && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    const std::string bytes = test::readFile(output);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// The loudest sample of each stereo side.
+std::pair<int, int> peaks(const std::vector<int16_t>& samples) {
+    int left = 0;
+    int right = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        left = std::max(left, std::abs(static_cast<int>(samples[i])));
+        right = std::max(right, std::abs(static_cast<int>(samples[i + 1])));
+    }
+    return {left, right};
+}
+
+TEST(SdlAudioPlayerTest, PanAndGainReachTheMix) {
+    const auto [centreLeft, centreRight] = peaks(mixOfOneEffect(0.0f, 1.0f));
+    EXPECT_GT(centreLeft, 500);
+    EXPECT_NEAR(centreLeft, centreRight, centreLeft / 10);
+
+    const auto [leftOnlyLeft, leftOnlyRight] = peaks(mixOfOneEffect(-1.0f, 1.0f));
+    EXPECT_GT(leftOnlyLeft, 500);
+    EXPECT_EQ(leftOnlyRight, 0);
+
+    const auto [quietLeft, quietRight] = peaks(mixOfOneEffect(0.0f, 0.25f));
+    EXPECT_GT(quietLeft, 0);
+    EXPECT_LT(quietLeft, centreLeft / 2);
+    EXPECT_EQ(peaks(mixOfOneEffect(0.0f, 0.0f)), std::make_pair(0, 0));
 }
 
 } // namespace
