@@ -34,12 +34,12 @@ protected:
     }
 
     // A texture of the given size with transparent pixels, and a frame of it.
-    static engine::Texture* texture(int width, int height) {
+    static engine::Texture* makeTexture(int width, int height) {
         return engine::Texture::createWithPixels("memory", width, height,
                                                  std::vector<uint8_t>(size_t(width) * size_t(height) * 4));
     }
-    static engine::SpriteFrame* frame(engine::Texture* t, engine::Rect rect, bool rotated = false,
-                                      engine::Vec2 offset = {}, engine::Size original = {}) {
+    static engine::SpriteFrame* makeFrame(engine::Texture* t, engine::Rect rect, bool rotated = false,
+                                          engine::Vec2 offset = {}, engine::Size original = {}) {
         if (original == engine::Size()) {
             original = rect.size;
         }
