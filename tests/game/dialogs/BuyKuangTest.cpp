@@ -142,7 +142,10 @@ TEST_F(BuyKuangTest, BuildsTheFrameAndTheContentOfItsId) {
 TEST_F(BuyKuangTest, PanelComesInIn015Seconds) {
     BuyKuang* dialog = open(13);
     ASSERT_NE(dialog, nullptr);
-    step(8);
+    ASSERT_NE(dialog->panel, nullptr);
+    // Opened between frames, as by a tap in the next frame's input: the move's first step is in
+    // the frame after that, and 9 steps of 1/60 s make 0.15 s.
+    step(9);
     EXPECT_GT(dialog->panel->getPositionY(), 245);
     step(1);
     EXPECT_EQ(dialog->panel->getPosition(), engine::Vec2(400, 245));

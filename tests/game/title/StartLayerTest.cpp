@@ -10,8 +10,8 @@
 #include "game/play/Play.h"
 #include "support/GameFixture.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +97,7 @@ TEST_F(StartLayerTest, WithSoundOffAtStartTheOffButtonShowsAndNoMusicPlays) {
     StartLayer* title = startLayer();
     ASSERT_NE(title, nullptr);
     ASSERT_NE(title->soundOffItem, nullptr);
+    ASSERT_NE(title->soundOnItem, nullptr);
     EXPECT_TRUE(title->soundOffItem->isVisible());
     EXPECT_FALSE(title->soundOnItem->isVisible());
     EXPECT_EQ(countCalls(audio(), "playMusic"), 0);
@@ -106,6 +107,9 @@ TEST_F(StartLayerTest, WithSoundOffAtStartTheOffButtonShowsAndNoMusicPlays) {
 TEST_F(StartLayerTest, SoundToggleTwiceReturnsAndRestartsTheMusicWithoutSaving) {
     launchToTitle();
     StartLayer* title = startLayer();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->soundOnItem, nullptr);
+    ASSERT_NE(title->soundOffItem, nullptr);
     AppManager* manager = AppManager::sharedInstance();
     audio().clear();
 
@@ -152,6 +156,7 @@ TEST_F(StartLayerTest, WhileTheConfirmationIsOpenTheTitleButtonsDoNothing) {
     launchToTitle();
     ASSERT_NE(openExitDialog(), nullptr);
     StartLayer* title = startLayer();
+    ASSERT_NE(title->soundOnItem, nullptr);
     audio().clear();
     // Found beneath the veil by picture; the veil's touch listener gets the taps.
     tapItem(findItem(kStart, title));
@@ -203,36 +208,39 @@ TEST_F(StartLayerTest, EitherCloseButtonSavesAndEndsTheGame) {
     }
 }
 
-// The idle wait is about 8 hours 20 minutes; coarser frames keep the test quick (the wait is long
-// against any frame interval, and a quarter second adds exactly in single precision).
+// The idle wait is about 8 hours 20 minutes: 30000.05 s (in single precision, 30000.05078125 s)
+// is 1800003 frames of 1/60 s, counted from the frame after the title screen was made.
 class StartLayerIdleTest : public StartLayerTest {
 protected:
-    static constexpr float kFrame = 0.25f;
-    void SetUp() override { options().frameInterval = kFrame; }
-    // Launch to the title; loading runs in the second frame at this interval.
-    void launchCoarse() {
+    static constexpr int kIdleFrames = 1800003;
+
+    // Launches and steps until the frame in which the title screen appears.
+    void launchToTitleFrame() {
         launch();
-        step(3);
+        for (int frame = 0; frame < kFramesToTitle && startLayer() == nullptr; ++frame) {
+            step();
+        }
         ASSERT_NE(startLayer(), nullptr);
     }
 };
 
 TEST_F(StartLayerIdleTest, LeftAloneTheTitleStartsAGameAfter30000Seconds) {
-    launchCoarse();
-    const double shown = host().getTime();
-    advance(30000.0 - 1.0);
-    ASSERT_NE(startLayer(), nullptr) << "started early, at " << host().getTime() - shown << " s";
-    advance(2.0);
+    launchToTitleFrame();
+    audio().clear();
+    step(kIdleFrames - 1);
+    ASSERT_NE(startLayer(), nullptr) << "started early";
+    EXPECT_EQ(play(), nullptr);
+    step(1);
     EXPECT_EQ(startLayer(), nullptr);
     EXPECT_NE(play(), nullptr);
     EXPECT_EQ(countCalls(audio(), "playEffect", "button.mp3"), 1);
 }
 
 TEST_F(StartLayerIdleTest, NoIdleStartWhileTheConfirmationIsOpenNorLater) {
-    launchCoarse();
+    launchToTitleFrame();
     pressBack();
     ASSERT_TRUE(startLayer()->dialogOpen);
-    advance(30002.0);
+    step(kIdleFrames);
     EXPECT_NE(startLayer(), nullptr);
     EXPECT_EQ(play(), nullptr);
     tapItem(findItem("shop/but_ok.png"));
