@@ -41,8 +41,10 @@ protected:
     void TearDown() override { host.reset(); }
 
     void step(int count = 1) { host->step(count); }
-    // Frame-exact timing: markTime() now, then stepTo(n) runs until n frames have passed since it.
-    void markTime() { mark = host->getFrame(); }
+    // Frame-exact timing of actions started now: markTime(), then stepTo(n) runs until they have
+    // advanced by n frames. The engine counts a call made between frames as part of the coming frame
+    // (as input is), so such actions take their first step one frame after the next.
+    void markTime() { mark = host->getFrame() + 1; }
     void stepTo(int framesSinceMark) {
         const auto target = mark + static_cast<uint64_t>(framesSinceMark);
         ASSERT_GE(target, host->getFrame());

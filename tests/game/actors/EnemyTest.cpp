@@ -283,7 +283,8 @@ TEST_F(EnemyTest, ThiefReactsRedWithoutAHitMark) {
     const int next = std::rand();
     std::srand(3);
     EXPECT_EQ(next, std::rand());
-    step(frames(0.4));
+    markTime();
+    stepTo(frames(0.4));
     EXPECT_FALSE(thief->isZhongDan);
 }
 

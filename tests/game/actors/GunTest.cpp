@@ -150,11 +150,12 @@ TEST_F(GunTest, FireTurnsRecoilsAndReportsTheWholeDegrees) {
         EXPECT_EQ(log.entries[0].data, nullptr);
 
         // The kick takes 0.02 s: one 1/60 s frame covers 5/6 of it; two more bring the gun back.
-        step(1);
+        markTime();
+        stepTo(1);
         const float part = (1.0f / 60.0f) / 0.02f;
         EXPECT_NEAR(gun->gunSp->getPositionX() - rest.x, row.recoilX * part, 0.01);
         EXPECT_NEAR(gun->gunSp->getPositionY() - rest.y, row.recoilY * part, 0.01);
-        step(2);
+        stepTo(3);
         EXPECT_NEAR(gun->gunSp->getPositionX(), rest.x, 1e-3);
         EXPECT_NEAR(gun->gunSp->getPositionY(), rest.y, 1e-3);
         EXPECT_NEAR(gun->gunSp->getRotation(), row.rotation, 0.001);
@@ -171,7 +172,7 @@ TEST_F(GunTest, TapExactlyAtThePivotHeightDoesNothing) {
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(gun->gunSp->getRotation(), 0);
     EXPECT_EQ(gun->gunSp->getNumberOfRunningActions(), 0u);
-    step(3);
+    step(4);
     EXPECT_EQ(gun->gunSp->getPosition(), rest);
     // The cooldown taken before stays taken.
     EXPECT_NE(gun->lastFireTime, 0);
@@ -187,7 +188,8 @@ TEST_F(GunTest, NextShotCutsTheRecoilShort) {
     ASSERT_TRUE(gun->fire(200, y));
     EXPECT_EQ(gun->gunSp->getNumberOfRunningActions(), 1u);
     EXPECT_NEAR(gun->gunSp->getRotation(), -43.6249f, 0.001);
-    step(3);
+    markTime();
+    stepTo(3);
     EXPECT_NEAR(gun->gunSp->getPositionX(), rest.x, 1e-3);
     EXPECT_NEAR(gun->gunSp->getPositionY(), rest.y, 1e-3);
 }
@@ -298,10 +300,9 @@ TEST_F(GunTest, RateOfFireFollowsTheVirtualClockFrameByFrame) {
         Gun* gun = place(c.type);
         ASSERT_NE(gun, nullptr);
         ASSERT_TRUE(gun->satisfiedFire());
-        markTime();
-        stepTo(c.refusedAt);
+        step(c.refusedAt);
         EXPECT_FALSE(gun->satisfiedFire());
-        stepTo(c.acceptedAt);
+        step(c.acceptedAt - c.refusedAt);
         EXPECT_TRUE(gun->satisfiedFire());
         gun->removeFromParent();
     }
