@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 namespace {
@@ -183,7 +184,7 @@ bool Gun::fire(float x, float y) {
     // Nobody would free a point sent to no one, so it is made only when someone listens.
     float* point = nullptr;
     if (type == kRocketType && listener != nullptr && callback) {
-        point = new float[2]{x, y};
+        point = new (std::nothrow) float[2]{x, y};
     }
     // Last action: the handler may replace this gun.
     sendEvent(this, getTag(), kEventShot, point, static_cast<int32_t>(rotation));

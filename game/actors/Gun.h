@@ -7,7 +7,7 @@
 // Shot event (sent by fire(), to the listener set with setListener):
 //   type 0; sender this Gun (a Gun*, as void*); senderTag its node tag; value the turn in degrees
 //   truncated toward zero (positive to the right);
-//   data: for gun type 5 only, a point newly allocated with `new float[2]{x, y}` (the tapped point,
+//   data: for gun type 5 only, a point newly allocated as `new float[2]{x, y}` (the tapped point,
 //   field coordinates). The handler owns it and frees it once, after reading it: either
 //   `delete[] static_cast<float*>(event.data)` or, simpler, `Gun::takeShotPoint(event)`, which hands
 //   it over in a unique_ptr. The point is only allocated when a listener is set, so an unwired gun
