@@ -234,6 +234,21 @@ TEST_F(StartupTest, BackgroundSavesAndPausesOnlyTheMusicForegroundResumesIt) {
     EXPECT_TRUE(filesOf(audio(), "resumeAllEffects").empty());
 }
 
+TEST_F(StartupTest, BackgroundDuringPlaySavesTheGoldOfThatMoment) {
+    launchToTitle();
+    tapItem(findItem("start/but_start.png"));
+    ASSERT_NE(play(), nullptr);
+    advance(0.2); // the field starts 0.1 s after it is built
+    play()->goldNum = 8765;
+    step(); // the field hands its gold to the settings object every frame
+    host().enterBackground();
+    // A process killed in the background loses nothing.
+    EXPECT_EQ(reopenStore()->getInt("gold", 0), 8765);
+    EXPECT_EQ(reopenStore()->getInt("bullet_2", 0), 25);
+    host().enterForeground();
+    EXPECT_NE(play(), nullptr);
+}
+
 TEST_F(StartupTest, ForegroundWithMusicOffStartsNothing) {
     launchToTitle();
     tapItem(findItem("start/but_soundOn.png"));
