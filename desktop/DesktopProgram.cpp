@@ -67,7 +67,7 @@ std::string defaultDataDir() {
 } // namespace
 
 int DesktopProgram::run() {
-    if (!findAssets() || !prepareDataDir() || !loadScript()) {
+    if (!loadScript() || !findAssets() || !prepareDataDir()) {
         return kFailed;
     }
     InputRecorder recorder;

@@ -39,7 +39,7 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
     app.set_version_flag("--version", std::string("garden-siege ") + GS_VERSION);
     app.add_option("--assets", options.assetDir, "Folder of the asset pack (default: the one the build made)")
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(CLI::ExistingDirectory.description(""));
     app.add_option("--data-dir", options.dataDir,
                    "Folder of the saved settings (default: $XDG_DATA_HOME/garden-siege or "
                    "~/.local/share/garden-siege)")
@@ -47,12 +47,13 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
     app.add_flag("--headless", options.headless, "No window and no sound; virtual time, as fast as possible");
     app.add_option("--script", options.scriptFile, "Run the commands of FILE (see README.md)")
         ->type_name("FILE")
-        ->check(CLI::ExistingFile);
+        ->check(CLI::ExistingFile.description(""));
     app.add_flag("--control", options.control,
                  "Read commands from standard input and answer each with one JSON line");
     app.add_option("--record", options.recordFile, "Write the game's input to FILE as a replayable script")
         ->type_name("FILE");
-    app.add_option("--seed", options.seed, "Seed of the random numbers (default 1)")->type_name("N");
+    app.add_option("--seed", options.seed, "Seed of the random numbers, 0 to 4294967295 (default 1)")
+        ->type_name("N");
     app.add_option("--window", window, "Window size in pixels (default 800x480)")->type_name("WxH");
     app.add_flag("--fps-stats", options.fpsStats, "Print frames per second to standard error");
 

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-nlohmann::json CommandRunner::Reply::toJson() const {
-    nlohmann::json answer = {{"ok", ok}};
+nlohmann::ordered_json CommandRunner::Reply::toJson() const {
+    nlohmann::ordered_json answer = {{"ok", ok}};
     if (!ok) {
         answer["error"] = error;
     }

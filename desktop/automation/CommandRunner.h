@@ -23,11 +23,11 @@ public:
         bool ok = true;
         std::string error;
         // Set by `state`.
-        nlohmann::json state;
+        nlohmann::ordered_json state;
         // False for a blank or comment line (nothing ran, nothing to answer).
         bool ran = true;
 
-        nlohmann::json toJson() const;
+        nlohmann::ordered_json toJson() const;
     };
 
     explicit CommandRunner(GameDriver& driver) : driver_(driver) {}

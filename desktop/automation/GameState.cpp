@@ -19,7 +19,7 @@
 #include <pugixml.hpp>
 #include <set>
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 

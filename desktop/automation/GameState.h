@@ -24,11 +24,11 @@ class GameDriver;
 
 class GameState {
 public:
-    static nlohmann::json read(const GameDriver& driver);
+    static nlohmann::ordered_json read(const GameDriver& driver);
 
     // The parts, for callers that want one of them.
-    static nlohmann::json readSettings();
+    static nlohmann::ordered_json readSettings();
     // The entries of a settings file; null when it cannot be opened.
-    static nlohmann::json readStoreFile(const std::string& path);
-    static nlohmann::json readButtons();
+    static nlohmann::ordered_json readStoreFile(const std::string& path);
+    static nlohmann::ordered_json readButtons();
 };

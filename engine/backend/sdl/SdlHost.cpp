@@ -270,18 +270,15 @@ struct SdlHost::State {
         const double interval = std::max(0.0f, Director::instance().getFrameInterval());
         const auto ticks = static_cast<uint64_t>(interval * static_cast<double>(frequency));
         uint64_t now = SDL_GetPerformanceCounter();
-        nextFrameDue = nextFrameDue == 0 ? now + ticks : nextFrameDue + ticks;
+        nextFrameDue = (nextFrameDue == 0 ? now : nextFrameDue) + ticks;
         if (nextFrameDue + ticks < now) {
             // Far behind (a stall, a debugger): start afresh rather than race to catch up.
-            nextFrameDue = now;
-            return;
+            nextFrameDue = now + ticks;
         }
+        // Sleep in whole milliseconds to just short of the due time, then yield the last bit.
         while (now < nextFrameDue) {
             const double left = secondsSince(now, nextFrameDue);
-            SDL_Delay(static_cast<uint32_t>(std::max(0.0, left * 1000.0 - 1.0)));
-            if (left < 0.002) {
-                break;
-            }
+            SDL_Delay(left > 0.002 ? static_cast<uint32_t>(left * 1000.0 - 1.0) : 0);
             now = SDL_GetPerformanceCounter();
         }
     }
@@ -423,7 +420,8 @@ void SdlHost::runFrame() {
     s.lastFrameStart = now;
     s.dispatch();
     ++s.frame;
-    s.time += dt;
+    // A fixed step counts time as the headless host does, so that a replay's clock reads the same.
+    s.time = s.options.fixedStep ? static_cast<double>(s.frame) * director.getFrameInterval() : s.time + dt;
     director.stepFrame(static_cast<float>(dt));
     if (s.renderer != nullptr) {
         s.present();
@@ -485,6 +483,11 @@ void SdlHost::setAudioPlayer(AudioPlayer* front) {
 SdlAudioPlayer& SdlHost::getSdlAudio() {
     return state_->sdlAudio;
 }
+
+SDL_Window* SdlHost::getWindow() const {
+    return state_->window;
+}
+
 uint64_t SdlHost::getFrame() const {
     return state_->frame;
 }

@@ -29,6 +29,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Window;
+
 namespace engine {
 
 class AudioPlayer;
@@ -110,6 +112,8 @@ public:
     void setAudioPlayer(AudioPlayer* front);
     SdlAudioPlayer& getSdlAudio();
 
+    // Null until open(); for the renderer and tests (resizing, events aimed at the window).
+    SDL_Window* getWindow() const;
     uint64_t getFrame() const;
     // The sum of the frames' dt.
     double getTime() const;
