@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 #include <unordered_set>
 
 namespace engine {
@@ -286,15 +288,29 @@ Value Value::makeArray(std::vector<Value> items) {
 Value Value::makeDict(std::vector<Entry> entries) {
     Value value;
     value.type_ = Type::Dict;
-    std::unordered_set<std::string_view> keys;
-    value.entries_.reserve(entries.size());
-    for (Entry& entry : entries) {
-        if (keys.count(entry.first) == 0) {
-            value.entries_.push_back(std::move(entry));
-            // A view of the kept key: the reserved vector never moves its elements.
-            keys.insert(value.entries_.back().first);
+    // Duplicates are rare and dictionaries small: a linear scan finds them, a set only for large ones.
+    constexpr size_t kSmall = 32;
+    const bool small = entries.size() <= kSmall;
+    std::unordered_set<std::string> keys;
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        bool seen = false;
+        if (small) {
+            for (size_t j = 0; j < kept && !seen; ++j) {
+                seen = entries[j].first == entries[i].first;
+            }
+        } else {
+            seen = !keys.insert(entries[i].first).second;
+        }
+        if (!seen) {
+            if (kept != i) {
+                entries[kept] = std::move(entries[i]);
+            }
+            ++kept;
         }
     }
+    entries.resize(kept);
+    value.entries_ = std::move(entries);
     return value;
 }
 
@@ -394,11 +410,20 @@ std::optional<Value> PropertyList::parse(std::string_view xml) {
 }
 
 std::optional<Value> PropertyList::load(const std::string& name) {
-    const auto bytes = Assets::read(name);
-    if (!bytes) {
+    // Read in one go: sheets are loaded by the dozen at start-up.
+    std::FILE* in = name.empty() ? nullptr : std::fopen(Assets::resolve(name).c_str(), "rb");
+    if (in == nullptr) {
         return std::nullopt;
     }
-    return parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    struct stat status {};
+    std::string text;
+    bool ok = ::fstat(::fileno(in), &status) == 0 && S_ISREG(status.st_mode);
+    if (ok) {
+        text.resize(size_t(status.st_size));
+        ok = std::fread(text.data(), 1, text.size(), in) == text.size();
+    }
+    std::fclose(in);
+    return ok ? parse(text) : std::nullopt;
 }
 
 bool PropertyList::parseVec2(std::string_view text, Vec2& out) {

@@ -261,12 +261,20 @@ void SpriteFrameCache::addSpriteFramesMany(const std::vector<std::pair<std::stri
     for (size_t i = 0; i < sheets.size(); ++i) {
         wanted[i] = sheets_.count(sheets[i].first) == 0 ? 1 : 0;
     }
-    // The property lists are parsed on the pool too: reading them touches no engine object.
-    TextureCache::runParallel(sheets.size(), [&](size_t i) {
+    auto readOne = [&](size_t i) {
         if (wanted[i] != 0) {
             readOk[i] = readSheet(sheets[i].first, sheets[i].second, read[i]) ? 1 : 0;
         }
-    });
+    };
+    // With pixels, the property lists are parsed on the pool too (reading them touches no engine
+    // object); headless, parsing is all the work there is, and less than starting threads costs.
+    if (TextureCache::instance().isPixelsWanted()) {
+        TextureCache::runParallel(sheets.size(), readOne);
+    } else {
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            readOne(i);
+        }
+    }
     std::vector<std::string> textures;
     for (size_t i = 0; i < sheets.size(); ++i) {
         if (readOk[i] != 0) {

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -18,9 +22,9 @@ namespace engine {
 
 namespace {
 
-// Enough for any PNG header and for the start-of-frame marker of JPEGs with ordinary metadata; a
-// JPEG whose marker lies further in is read whole.
-constexpr size_t kHeaderBytes = 64 * 1024;
+// Enough for any PNG header and for the start-of-frame marker of most JPEGs; a JPEG whose marker lies
+// further in (large metadata) is read whole.
+constexpr size_t kHeaderBytes = 4 * 1024;
 
 enum class ReadResult { Ok, Missing, Failed };
 
@@ -64,7 +68,16 @@ TextureCache& TextureCache::instance() {
 }
 
 size_t TextureCache::workerLimit() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    // The cores this process may run on (a container or taskset may allow fewer than the machine
+    // has): more threads than that only take turns.
+    size_t cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        cores = size_t(CPU_COUNT(&allowed));
+    }
+#endif
     return std::clamp<size_t>(cores, 1, 8);
 }
 
@@ -177,7 +190,23 @@ void TextureCache::addImages(const std::vector<std::string>& names) {
         }
     }
     std::vector<Loaded> results(wanted.size());
-    runParallel(wanted.size(), [&](size_t i) { results[i] = load(wanted[i]); });
+    if (pixelsWanted_) {
+        // Largest files first, so that no thread is left with a big picture while the others idle.
+        std::vector<std::pair<off_t, size_t>> order;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            struct stat status {};
+            const bool found = ::stat(Assets::resolve(wanted[i]).c_str(), &status) == 0;
+            order.emplace_back(found ? -status.st_size : 0, i);
+        }
+        std::sort(order.begin(), order.end());
+        runParallel(order.size(),
+                    [&](size_t k) { results[order[k].second] = load(wanted[order[k].second]); });
+    } else {
+        // Reading a header costs less than starting a thread.
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            results[i] = load(wanted[i]);
+        }
+    }
     for (size_t i = 0; i < wanted.size(); ++i) {
         adopt(wanted[i], results[i]);
     }

@@ -10,8 +10,9 @@
 // getPixels(). A file whose body is broken past a sound header therefore loads headless but shows
 // nothing when its pixels are asked for.
 //
-// Main thread only. addImages() spreads reading and decoding over a few worker threads of its own and
-// returns when all of them are done; those threads touch no engine object.
+// Main thread only. With pixels wanted, addImages() spreads reading and decoding over a few worker
+// threads of its own and returns when all of them are done; those threads touch no engine object.
+// Headless, it reads the headers on the calling thread: that costs less than starting threads.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ public:
 
     // The texture for `name`, loading it on first use; null when it cannot be loaded.
     Texture* addImage(const std::string& name);
-    // Loads every name that is not cached yet, in parallel; returns when all are loaded (or failed).
+    // Loads every name that is not cached yet; returns when all are loaded (or failed).
     void addImages(const std::vector<std::string>& names);
     // Only what is cached already; never loads.
     Texture* getTexture(const std::string& name) const;

@@ -62,6 +62,20 @@ TEST(PropertyList, ReadsEveryElementType) {
     EXPECT_EQ(v.getEntries()[11].first, "odd");
 }
 
+TEST(PropertyList, LargeDictionariesKeepTheFirstDefinitionToo) {
+    std::string xml = "<dict>";
+    for (int i = 0; i < 40; ++i) {
+        xml += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    }
+    xml += "<key>k0</key><integer>100</integer><key>k39</key><integer>139</integer></dict>";
+    const auto root = PropertyList::parse(xml);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->size(), 40u);
+    EXPECT_EQ((*root)["k0"].getInt(), 0);
+    EXPECT_EQ((*root)["k39"].getInt(), 39);
+    EXPECT_EQ(root->getEntries()[20].first, "k20");
+}
+
 TEST(PropertyList, GettersFallBackOnTheWrongType) {
     const Value text = Value::makeString("12");
     const Value real = Value::makeReal(-3.75);

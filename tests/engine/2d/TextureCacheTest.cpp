@@ -71,7 +71,7 @@ TEST_F(TextureCacheTest, HeadlessLoadingReadsOnlyTheHeader) {
     write("whole.png", png);
     // Everything past the header is cut off: only a loader that never looks there gets the size.
     write("header_only.png", png.substr(0, 40));
-    // The frame header lies past the first 64 KiB.
+    // The frame header lies far past the first bytes that a headless load reads.
     write("camera.jpg", test::encodeJpeg(21, 13, pattern, false, false, 100000));
     cache.setPixelsWanted(false);
     cache.addImages({"whole.png", "header_only.png"});
