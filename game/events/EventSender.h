@@ -16,7 +16,8 @@ public:
     EventCallback callback;
 
     template <class T>
-    void setListener(T* owner, void (T::*handler)(const IEventListener::Event&, const IEventListener::EventResult*)) {
+    void setListener(T* owner,
+                     void (T::*handler)(const IEventListener::Event&, const IEventListener::EventResult*)) {
         listener = owner;
         callback = EventCallback(handler);
     }

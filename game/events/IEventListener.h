@@ -16,11 +16,11 @@
 class IEventListener {
 public:
     struct Event {
-        void* sender = nullptr;  // the sending object
-        int32_t senderTag = 0;   // the sender's node tag when it is a node, else 0
-        int32_t type = 0;        // the event code, fixed per sender class
-        void* data = nullptr;    // extra payload or null; form and owner fixed per sender class
-        int32_t value = 0;       // integer payload; 0 unless the sender class defines it
+        void* sender = nullptr; // the sending object
+        int32_t senderTag = 0;  // the sender's node tag when it is a node, else 0
+        int32_t type = 0;       // the event code, fixed per sender class
+        void* data = nullptr;   // extra payload or null; form and owner fixed per sender class
+        int32_t value = 0;      // integer payload; 0 unless the sender class defines it
     };
 
     // Carried as the handlers' second argument; no sender supplies one.
@@ -33,7 +33,8 @@ public:
     EventCallback() = default;
     EventCallback(std::nullptr_t) {}
 
-    template <class T> EventCallback(void (T::*handler)(const IEventListener::Event&, const IEventListener::EventResult*)) {
+    template <class T>
+    EventCallback(void (T::*handler)(const IEventListener::Event&, const IEventListener::EventResult*)) {
         static_assert(std::is_base_of_v<IEventListener, T>, "a handler must belong to an IEventListener");
         using Handler = decltype(handler);
         static_assert(sizeof(Handler) <= sizeof(storage_), "member function pointer too large");
@@ -41,8 +42,8 @@ public:
             return;
         }
         std::memcpy(storage_, &handler, sizeof(Handler));
-        trampoline_ = [](const unsigned char* storage, IEventListener* listener, const IEventListener::Event& event,
-                         const IEventListener::EventResult* result) {
+        trampoline_ = [](const unsigned char* storage, IEventListener* listener,
+                         const IEventListener::Event& event, const IEventListener::EventResult* result) {
             Handler stored;
             std::memcpy(&stored, storage, sizeof(Handler));
             (static_cast<T*>(listener)->*stored)(event, result);
@@ -60,7 +61,8 @@ public:
 
     // Two callbacks are equal when they hold the same handler of the same class (or are both null).
     bool operator==(const EventCallback& other) const {
-        return trampoline_ == other.trampoline_ && std::memcmp(storage_, other.storage_, sizeof(storage_)) == 0;
+        return trampoline_ == other.trampoline_ &&
+               std::memcmp(storage_, other.storage_, sizeof(storage_)) == 0;
     }
     bool operator==(std::nullptr_t) const { return trampoline_ == nullptr; }
 

@@ -131,9 +131,15 @@ void HeadlessHost::advance(double seconds) {
     step(static_cast<int>(std::ceil(seconds / state_->options.frameInterval - 1e-6)));
 }
 
-void HeadlessHost::touchDown(Vec2 point, int id) { state_->queue.push_back({InputKind::TouchDown, id, point}); }
-void HeadlessHost::touchMove(Vec2 point, int id) { state_->queue.push_back({InputKind::TouchMove, id, point}); }
-void HeadlessHost::touchUp(Vec2 point, int id) { state_->queue.push_back({InputKind::TouchUp, id, point}); }
+void HeadlessHost::touchDown(Vec2 point, int id) {
+    state_->queue.push_back({InputKind::TouchDown, id, point});
+}
+void HeadlessHost::touchMove(Vec2 point, int id) {
+    state_->queue.push_back({InputKind::TouchMove, id, point});
+}
+void HeadlessHost::touchUp(Vec2 point, int id) {
+    state_->queue.push_back({InputKind::TouchUp, id, point});
+}
 void HeadlessHost::touchCancel(Vec2 point, int id) {
     state_->queue.push_back({InputKind::TouchCancel, id, point});
 }
@@ -144,8 +150,12 @@ void HeadlessHost::tap(Vec2 point, int id) {
     touchUp(point, id);
 }
 
-void HeadlessHost::keyPress(KeyCode key) { state_->queue.push_back({InputKind::KeyPress, 0, {}, key}); }
-void HeadlessHost::keyRelease(KeyCode key) { state_->queue.push_back({InputKind::KeyRelease, 0, {}, key}); }
+void HeadlessHost::keyPress(KeyCode key) {
+    state_->queue.push_back({InputKind::KeyPress, 0, {}, key});
+}
+void HeadlessHost::keyRelease(KeyCode key) {
+    state_->queue.push_back({InputKind::KeyRelease, 0, {}, key});
+}
 
 void HeadlessHost::enterBackground() {
     if (Application* app = Application::getInstance()) {
@@ -159,9 +169,17 @@ void HeadlessHost::enterForeground() {
     }
 }
 
-uint64_t HeadlessHost::getFrame() const { return state_->frame; }
-double HeadlessHost::getTime() const { return state_->virtualSeconds(); }
-RecordingAudioPlayer& HeadlessHost::getAudio() { return state_->audio; }
-const HeadlessHost::Options& HeadlessHost::getOptions() const { return state_->options; }
+uint64_t HeadlessHost::getFrame() const {
+    return state_->frame;
+}
+double HeadlessHost::getTime() const {
+    return state_->virtualSeconds();
+}
+RecordingAudioPlayer& HeadlessHost::getAudio() {
+    return state_->audio;
+}
+const HeadlessHost::Options& HeadlessHost::getOptions() const {
+    return state_->options;
+}
 
 } // namespace engine
