@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/SdlAudioPlayer.h"
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/core/Director.h"
+#include "engine/platform/SettingsStore.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,7 @@ int DesktopProgram::runHeadless(InputRecorder& recorder) {
     hostOptions.dataDir = dataDir_;
     hostOptions.seed = options_.seed;
     engine::HeadlessHost host(hostOptions);
+    reportSettingsFile();
     HeadlessDriver driver(host);
     driver.setRecorder(&recorder);
     CommandRunner runner(driver);
@@ -193,6 +195,7 @@ int DesktopProgram::runWindowed(InputRecorder& recorder) {
                                     "without a window");
         return kFailed;
     }
+    reportSettingsFile();
     WindowDriver driver(host, audio);
     driver.setRecorder(&recorder);
     CommandRunner runner(driver);
@@ -244,6 +247,17 @@ void DesktopProgram::control(CommandRunner& runner, const std::string& line) {
     }
 }
 
+void DesktopProgram::reportSettingsFile() const {
+    const engine::SettingsStore& store = engine::SettingsStore::instance();
+    if (!store.getKeptAsidePath().empty()) {
+        complain("the settings file was damaged; it is kept as " + store.getKeptAsidePath() +
+                 " and what could not be read starts from its default");
+    }
+    if (!store.lastError().empty()) {
+        complain("settings: " + store.lastError() + " (the game runs, but may not save)");
+    }
+}
+
 int DesktopProgram::finish(CommandRunner& runner, GameDriver& driver, InputRecorder& recorder, bool failed) {
     recorder.finish(driver.frame());
     printFramesPerSecond(driver.frame());
@@ -251,6 +265,10 @@ int DesktopProgram::finish(CommandRunner& runner, GameDriver& driver, InputRecor
         runner.outcome() == CommandRunner::Outcome::Ended || engine::Director::instance().hasEnded();
     if (failed || !endedByItself) {
         endAtOnce(failed ? kFailed : 0);
+    }
+    // The game's exit has just saved; a save that failed must not pass in silence.
+    if (const std::string& error = engine::SettingsStore::instance().lastError(); !error.empty()) {
+        complain("settings not saved: " + error);
     }
     return 0;
 }

@@ -48,6 +48,8 @@ private:
     // The end of the run, by the rules above; returns only when the game ended by itself.
     int finish(CommandRunner& runner, GameDriver& driver, InputRecorder& recorder, bool failed);
     void printFramesPerSecond(uint64_t frames) const;
+    // One line each for a damaged settings file (kept aside) and a store that cannot be used.
+    void reportSettingsFile() const;
 
     ProgramOptions options_;
     std::string assetDir_;

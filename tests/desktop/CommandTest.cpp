@@ -12,6 +12,10 @@ struct Line {
     const char* expected;
 };
 
+void PrintTo(const Line& value, std::ostream* out) {
+    *out << '"' << value.text << '"';
+}
+
 class CommandParseTest : public ::testing::TestWithParam<Line> {};
 
 TEST_P(CommandParseTest, ParsesToItsCanonicalLine) {

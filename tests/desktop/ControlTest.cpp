@@ -61,4 +61,28 @@ TEST(ControlTest, TheEndOfTheInputEndsLikeKill) {
         << "the end of the input saved nothing";
 }
 
+// A damaged settings file is no reason to stop: the game starts from the defaults, says so, and the
+// damaged file is kept, not overwritten by the next save.
+TEST(ControlTest, ADamagedSettingsFileIsKeptAsideAndTheDefaultsApply) {
+    test::TempDir data;
+    ASSERT_TRUE(test::writeFile(data.file("settings.xml"), "<settings><int key=\"gold\">12"));
+    const desktop_test::ProgramResult result = control(data, "wait 1\nstate\nquit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(
+        result.err.find("the settings file was damaged; it is kept as " + data.file("settings.xml.corrupt-")),
+        std::string::npos)
+        << result.err;
+    ASSERT_EQ(result.lines().size(), 3u) << result.out;
+    EXPECT_EQ(json::parse(result.lines()[1])["state"]["settings"]["gold"], 500);
+
+    std::string keptAside;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        if (entry.path().filename().string().rfind("settings.xml.corrupt-", 0) == 0) {
+            keptAside = entry.path().string();
+        }
+    }
+    EXPECT_EQ(test::readFile(keptAside), "<settings><int key=\"gold\">12");
+    EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["gold"], 500);
+}
+
 } // namespace

@@ -17,6 +17,10 @@ struct BadCommandLine {
     const char* says;
 };
 
+void PrintTo(const BadCommandLine& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class ProgramOptionsTest : public ::testing::TestWithParam<BadCommandLine> {};
 
 TEST_P(ProgramOptionsTest, ExitsWithStatusTwoAMessageAndTheUsage) {

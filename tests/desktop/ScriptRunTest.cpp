@@ -28,6 +28,10 @@ struct Ending {
     bool saves;
 };
 
+void PrintTo(const Ending& value, std::ostream* out) {
+    *out << value.name;
+}
+
 class ScriptEndingTest : public ::testing::TestWithParam<Ending> {};
 
 // The sound switches and the gold change in memory only; only the game's exit path writes them

@@ -304,8 +304,9 @@ SdlHost::SdlHost(const Options& options) : state_(std::make_unique<State>()) {
     Assets::setRoot(options.assetRoot);
     TextureCache::instance().setPixelsWanted(true);
     SettingsStore::instance().reset();
-    if (!options.dataDir.empty() && !SettingsStore::instance().open(options.dataDir + "/settings.xml")) {
-        std::fprintf(stderr, "settings: %s\n", SettingsStore::instance().lastError().c_str());
+    // A store that cannot be opened still keeps its values in memory; the program reports why.
+    if (!options.dataDir.empty()) {
+        SettingsStore::instance().open(options.dataDir + "/settings.xml");
     }
     if (options.fixedStep) {
         State* state = state_.get();
