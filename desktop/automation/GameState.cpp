@@ -11,6 +11,7 @@
 #include "game/actors/Gun.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
+#include "game/bridge/CallJava.h"
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
 
@@ -23,10 +24,9 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// The Java side is only reachable inside a Java VM, and the bridge does not yet count its calls.
-// Once it does (a call observer on engine::JavaBridge), return the number of "showAd" calls here.
+// What the game asked of the Java side, whether or not a Java VM was there to answer.
 int showAdCalls() {
-    return 0;
+    return CallJava::sharedInstace()->showAdRequests;
 }
 
 json labelText(const engine::NumberLabel* label) {

@@ -10,7 +10,8 @@
 //   store                the settings file's entries (key -> value), null when there is no file
 //   audio                music (file or null), musicPaused, effects (file -> times played);
 //                        null when the host cannot tell
-//   bridge               showAd: times the game asked the Java side for an advertisement
+//   bridge               showAd: times the game asked the Java side for an advertisement (the
+//                        pause dialog does)
 //   buttons              [{picture, box: {x, y, width, height}}], front to back (SceneButtons)
 //   title                dialogOpen, soundOnVisible, soundOffVisible; null off the title screen
 //   play                 goldNum, goldLabel, payGoldLabel, multiplier, gunType, enemyCount,
