@@ -265,35 +265,27 @@ Surface stompOffer() {
     const int w = 400, h = 130;
     Surface s(w, h);
     Pen pen(s);
-    // Left: a giant foot over a flattened zombie.
-    ellipse(pen, 62, 108, 48, 10);
-    setColor(pen, hex(0x6a8a3a), 0.5);
+    // Left: the giant foot of the stomp coming down on a zombie, small.
+    ellipse(pen, 62, 118, 52, 9);
+    setColor(pen, hex(0x6a8a3a), 0.45);
     cairo_fill(pen);
     cairo_save(pen);
-    cairo_translate(pen, 62, 100);
-    cairo_scale(pen, 0.9, -0.9);
-    drawHead(pen, zombieLook(0), -16, 10, 80, true);
+    cairo_translate(pen, 40, 118);
+    cairo_scale(pen, 1.1, -0.55);  // a squashed zombie head under the foot
+    drawHead(pen, zombieLook(0), 0, 14, -10, true);
     cairo_restore(pen);
-    ellipse(pen, 66, 52, 44, 40);
-    fillStrokeV(pen, hex(0x9ccc6a), hex(0x5f8a3a), 12, 92, kInk, 2.6);
-    for (int i = 0; i < 4; ++i) {
-        circle(pen, 30 + i * 20, 90 - std::abs(i - 1.5) * 4, 11 - i);
-        fillStrokeV(pen, hex(0xa8d878), hex(0x6f9a48), 78, 100, kInk, 2);
-    }
-    for (int i = 0; i < 3; ++i) {
-        cairo_move_to(pen, 16 + i * 44, 14);
-        cairo_line_to(pen, 24 + i * 44, 30);
-        cairo_set_source_rgba(pen, 0.5, 0.4, 0.2, 0.7);
-        cairo_set_line_width(pen, 3);
-        cairo_stroke(pen);
-    }
+    const Surface foot = stompFoot(3);
+    cairo_save(pen);
+    cairo_translate(pen, 70, 0);
+    cairo_scale(pen, 0.3, 0.3);
+    cairo_set_source_surface(pen, foot.get(), -foot.width() / 2.0, 0);
+    cairo_paint(pen);
+    cairo_restore(pen);
     // Right: what it does and what it costs.
-    TextStyle title = bodyText(21);
-    title.fill = hex(0xd8401a);
-    drawTextLeft(pen, "ULTIMATE STOMP", 132, 22, title, 262);
-    TextStyle body = bodyText(15);
-    drawTextLeft(pen, "Two giant feet stamp the garden", 132, 50, body, 262);
-    drawTextLeft(pen, "and every zombie falls at once.", 132, 70, body, 262);
+    TextStyle body = bodyText(17);
+    drawTextLeft(pen, "Two giant feet stamp", 132, 18, body, 262);
+    drawTextLeft(pen, "the garden: every zombie", 132, 42, body, 262);
+    drawTextLeft(pen, "falls at once!", 132, 66, body, 262);
     roundRect(pen, 132, 88, 214, 34, 12);
     fillStroke(pen, hex(0x4a2a10), hex(0x7a5224), 1.6, 0.9);
     coinFace(pen, 152, 105, 12);
@@ -339,10 +331,11 @@ Surface quitQuestion() {
 }
 
 Surface pauseInfo() {
-    const int w = 400, h = 34;
+    // At (226, 31) of the panel, just above its frame.
+    const int w = 400, h = 24;
     Surface s(w, h);
     Pen pen(s);
-    TextStyle body = bodyText(15);
+    TextStyle body = bodyText(14);
     drawText(pen, "Your gold is safe. The zombies are waiting for you.", w / 2.0, h / 2.0, body, w - 10);
     return s;
 }

@@ -4,6 +4,7 @@
 #include "tools/Art.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -30,18 +31,63 @@ void motionLines(cairo_t* cr, double x0, double x1, double y, double length, dou
 void giantLeg(cairo_t* cr, double w, double soleY) {
     const double cx = w / 2;
     const double legTop = -10, ankle = soleY - 70;
-    // Torn jeans.
-    cairo_move_to(cr, cx - 62, legTop);
-    cairo_line_to(cr, cx - 58, ankle - 30);
-    for (int i = 0; i < 6; ++i) {
-        cairo_line_to(cr, cx - 58 + i * 21 + 10, ankle - 18 + (i % 2) * 12);
-        cairo_line_to(cr, cx - 58 + (i + 1) * 21, ankle - 30);
+    // Torn jeans: tapered, shaded round, with folds, a seam and a patch.
+    auto legPath = [&] {
+        cairo_move_to(cr, cx - 66, legTop);
+        cairo_curve_to(cr, cx - 64, legTop + 120, cx - 58, ankle - 90, cx - 56, ankle - 30);
+        for (int i = 0; i < 6; ++i) {
+            cairo_line_to(cr, cx - 56 + i * 20.5 + 10, ankle - 16 + (i % 2) * 12);
+            cairo_line_to(cr, cx - 56 + (i + 1) * 20.5, ankle - 30);
+        }
+        cairo_curve_to(cr, cx + 66, ankle - 90, cx + 70, legTop + 120, cx + 70, legTop);
+        cairo_close_path(cr);
+    };
+    legPath();
+    {
+        cairo_pattern_t* p = cairo_pattern_create_linear(cx - 66, 0, cx + 70, 0);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.27, 0.39, 0.58);
+        cairo_pattern_add_color_stop_rgb(p, 0.35, 0.40, 0.55, 0.76);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.16, 0.24, 0.40);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        setColor(cr, kInk);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
     }
-    cairo_line_to(cr, cx + 66, legTop);
-    cairo_close_path(cr);
-    fillStrokeV(cr, hex(0x4a6a9a), hex(0x2f4a72), legTop, ankle, kInk, 3);
-    roundRect(cr, cx - 10, std::max(legTop + 20, ankle - 120), 34, 28, 4);
-    fillStroke(cr, hex(0x8a6a4a), kInk, 2.4);
+    cairo_save(cr);
+    legPath();
+    cairo_clip(cr);
+    setColor(cr, hex(0x1f3050), 0.55);
+    cairo_set_line_width(cr, 2);
+    for (int i = 0; i < 4; ++i) {
+        const double y = ankle - 60 - i * 55;
+        cairo_move_to(cr, cx - 50, y);
+        cairo_curve_to(cr, cx - 30, y + 10, cx - 10, y + 6, cx + 4, y - 4);
+        cairo_move_to(cr, cx + 20, y - 20);
+        cairo_curve_to(cr, cx + 36, y - 12, cx + 50, y - 16, cx + 60, y - 26);
+    }
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx + 46, legTop);
+    cairo_curve_to(cr, cx + 48, ankle - 120, cx + 44, ankle - 70, cx + 42, ankle - 34);
+    setColor(cr, hex(0xe8c070), 0.7);
+    cairo_set_line_width(cr, 1.4);
+    cairo_set_dash(cr, std::array<double, 2>{4, 3}.data(), 2, 0);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_restore(cr);
+    const double patchY = std::max(legTop + 14, ankle - 130);
+    roundRect(cr, cx - 36, patchY, 38, 32, 5);
+    fillStrokeV(cr, hex(0xa8804a), hex(0x7a5428), patchY, patchY + 32, kInk, 2.4);
+    cairo_save(cr);
+    setColor(cr, kInk);
+    cairo_set_line_width(cr, 1.4);
+    for (int i = 0; i < 4; ++i) {
+        cairo_move_to(cr, cx - 33 + i * 10, patchY - 3);
+        cairo_line_to(cr, cx - 29 + i * 10, patchY + 3);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
     // Ankle and the bare green foot with its toes.
     roundRect(cr, cx - 40, ankle - 26, 80, 50, 18);
     fillStrokeV(cr, hex(0x8ab860), hex(0x5f8a3a), ankle - 26, ankle + 24, kInk, 3);

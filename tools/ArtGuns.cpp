@@ -346,9 +346,9 @@ void blast(cairo_t* cr, int step, double cx, double groundY, double scale, doubl
     ellipse(cr, cx, groundY - 6 * scale, ringR, 14 * scale * (1 - 0.4 * t));
     fillStroke(cr, hex(0xffd24a), hex(0xc85a10), 2, std::max(0.0, 1 - t * 1.1));
     if (step >= 2) {
-        smoke(cr, cx, groundY - (60 + 70 * t) * scale, (30 + 30 * t) * scale, std::max(0.0, 1.1 - t), hex(0x9a9088),
+        smoke(cr, cx, groundY - (60 + 70 * t) * scale, (30 + 30 * t) * scale, std::max(0.3, 1.1 - t), hex(0x9a9088),
               seed + 3);
-        smoke(cr, cx, groundY - 12 * scale, (26 + 20 * t) * scale, std::max(0.0, 1.05 - t), hex(0xb0a69a), seed + 4);
+        smoke(cr, cx, groundY - 12 * scale, (26 + 20 * t) * scale, std::max(0.25, 1.05 - t), hex(0xb0a69a), seed + 4);
     }
     if (step <= 3) {
         fireball(cr, cx, groundY - (34 + 10 * t) * scale, (44 - 4 * step) * scale, step == 3 ? 0.6 : 1, seed + step);

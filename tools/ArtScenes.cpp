@@ -27,7 +27,7 @@ constexpr Palette kDay = {hex(0x6ac4f4), hex(0xcdeefc), hex(0x7cc25a), hex(0x3f8
                           hex(0xb07a4a), hex(0x6a4a2a)};
 constexpr Palette kDusk = {hex(0x1a1a4a), hex(0xd86a5a), hex(0x3a5a4a), hex(0x1f3a2a), hex(0x4a8a3a), hex(0x3f7a32),
                            hex(0x7a5a42), hex(0x4a321e)};
-constexpr Palette kGold = {hex(0xff9a3a), hex(0xffe6a0), hex(0xc8b040), hex(0x8a7a20), hex(0xb8c840), hex(0xa8b838),
+constexpr Palette kGold = {hex(0xff9a3a), hex(0xffe6a0), hex(0xd8b440), hex(0x9a8a28), hex(0xa8d848), hex(0x96c83e),
                            hex(0xb86a3a), hex(0x6a3a1a)};
 
 void sky(cairo_t* cr, const Palette& p, double bottom) {
@@ -162,8 +162,8 @@ void lawn(cairo_t* cr, const Palette& p, double top, double bottom, uint64_t see
             continue;
         }
         cairo_rectangle(cr, 0, y0, kW, y1 - y0);
-        setColor(cr, (lane % 2 == 0) ? p.lawnA : p.lawnB);
-        cairo_fill(cr);
+        const Rgb base = (lane % 2 == 0) ? p.lawnA : p.lawnB;
+        fillStrokeV(cr, shade(base, 0.07), shade(base, -0.05), y0, y1, kInk, 0);
     }
     Rng rng(seed);
     cairo_save(cr);
@@ -187,6 +187,60 @@ void lawn(cairo_t* cr, const Palette& p, double top, double bottom, uint64_t see
     cairo_pattern_destroy(g);
 }
 
+// Little things in the grass: clover, pebbles, dandelions, mushrooms.
+void lawnDetails(cairo_t* cr, double top, double bottom, uint64_t seed) {
+    Rng rng(seed);
+    for (int i = 0; i < 14; ++i) {
+        const double x = rng.range(20, kW - 20), y = rng.range(top + 20, bottom - 10);
+        for (int k = 0; k < 3; ++k) {
+            const double a = k * 2.1 + rng.range(0, 0.5);
+            circle(cr, x + std::cos(a) * 3.2, y + std::sin(a) * 2.4, 3);
+            setColor(cr, hex(0x3f8a2a), 0.55);
+            cairo_fill(cr);
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        const double x = rng.range(20, kW - 20), y = rng.range(top + 20, bottom - 6);
+        ellipse(cr, x, y, rng.range(3, 5), rng.range(2, 3));
+        fillStroke(cr, hex(0xc8c0b0), hex(0x6a6458), 1);
+    }
+    for (int i = 0; i < 9; ++i) {
+        const double x = rng.range(20, kW - 20), y = rng.range(top + 24, bottom - 10);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x, y + 6);
+        setColor(cr, hex(0x2f7a1c));
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        flowerIcon(cr, x, y, 3.2, i % 3 == 0 ? hex(0xffffff) : hex(0xffe14a));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double x = rng.range(40, kW - 40), y = rng.range(top + 30, bottom - 16);
+        cairo_rectangle(cr, x - 2, y - 2, 4, 7);
+        fillStroke(cr, hex(0xf2ecd6), hex(0x5a4a3a), 1);
+        cairo_arc(cr, x, y - 1, 6, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        fillStroke(cr, hex(0xe8402a), hex(0x5a1a10), 1.2);
+        circle(cr, x - 2, y - 4, 1.2);
+        circle(cr, x + 2.5, y - 3, 1);
+        setColor(cr, hex(0xffffff));
+        cairo_fill(cr);
+    }
+}
+
+// Darker sides, so that the eye stays on the middle of the field.
+void vignette(cairo_t* cr, double alpha) {
+    for (int side = 0; side < 2; ++side) {
+        const double x0 = side == 0 ? 0 : kW, x1 = side == 0 ? 140 : kW - 140;
+        cairo_pattern_t* g = cairo_pattern_create_linear(x0, 0, x1, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, alpha);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
+        cairo_set_source(cr, g);
+        cairo_rectangle(cr, std::min(x0, x1), 0, 140, kH);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+}
+
 // The low brick wall and flower bed below the fire line (design y 0 .. 69).
 void gardenWall(cairo_t* cr, const Palette& p) {
     const double top = cy(69);
@@ -199,6 +253,17 @@ void gardenWall(cairo_t* cr, const Palette& p) {
     for (double x = 0; x < kW; x += 40) {
         roundRect(cr, x + 1, top - 4, 38, 12, 3);
         fillStrokeV(cr, hex(0xd8d0c0), hex(0xa89a88), top - 4, top + 8, hex(0x5a4a3a), 1.4);
+    }
+    // Tufts of grass hanging over the cap stones.
+    Rng rng(404);
+    for (double x = 6; x < kW; x += rng.range(26, 60)) {
+        for (int k = -2; k <= 2; ++k) {
+            cairo_move_to(cr, x + k * 2.5, top - 2);
+            cairo_line_to(cr, x + k * 4.5, top - 9 + std::abs(k) * 2);
+        }
+        setColor(cr, hex(0x4fa82a));
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
     }
     // Bricks.
     for (int row = 0; row < 5; ++row) {
@@ -230,7 +295,9 @@ void garden(cairo_t* cr, const Palette& p, bool decorate, uint64_t seed) {
         bush(cr, 30, horizon + 40, 1.0, shade(p.trees, 0.1));
         bush(cr, 772, horizon + 44, 1.1, shade(p.trees, 0.05));
         smallFlowers(cr, horizon + 26, horizon + 34, seed + 2, 22);
+        lawnDetails(cr, horizon + 40, cy(69), seed + 3);
     }
+    vignette(cr, 0.16);
     gardenWall(cr, p);
 }
 
@@ -349,6 +416,13 @@ Surface titleBackground() {
     figureAt(pen, 8, 690, 150, 1.3, false, 2);
     figureAt(pen, 10, 770, 105, 1.2, false, 5);
     figureAt(pen, 11, 600, 190, 1.0, false, 3);
+    const Surface leaves = leafFrame(2);
+    cairo_save(pen);
+    cairo_translate(pen, 400, cy(112));
+    cairo_scale(pen, 1.3, 1.3);
+    cairo_set_source_surface(pen, leaves.get(), -leaves.width() / 2.0, -leaves.height() / 2.0);
+    cairo_paint(pen);
+    cairo_restore(pen);
     const Surface gun = gunPicture(0);
     cairo_save(pen);
     cairo_translate(pen, 400, cy(110));
@@ -567,7 +641,7 @@ Surface countdownPlate() {
     }
     roundRect(pen, 2, 6, w - 4, h - 8, 16);
     fillStrokeV(pen, hex(0xc8904e), hex(0x8a5422), 6, h - 2, hex(0x2a1606), 2.6);
-    roundRect(pen, 38, 13, 68, h - 22, 10);
+    roundRect(pen, 38, 9, 68, 34, 10);
     fillStroke(pen, hex(0x2a1a0c), hex(0x5a3a1a), 1.6, 0.85);
     // Hourglasses on both sides.
     for (const double x : {20.0, 128.0}) {

@@ -32,7 +32,7 @@ constexpr Look kZombies[14] = {
      hex(0xa08a5a), Hat::Bandana, Held::Cup, Pattern::Rags, Extra::None, 14, 22},
     // 4 mxjjs: the magician with a top hat, a cape and a wand.
     {0, 0, 0.5, 0, 80, 0.29, 0.145, hex(0xa8c8e0), hex(0x2a2a34), hex(0x26262e), hex(0x111114), hex(0x1c1c22),
-     hex(0x8a3ad0), Hat::TopHat, Held::Wand, Pattern::Tux, Extra::Cape, 6, 22},
+     hex(0x8a3ad0), Hat::TopHat, Held::Wand, Pattern::Tux, Extra::Cape, 6, 22, 18},
     // 5 mnyjs: the mummy, slow and tough.
     {0, 0, 0.5, 0, 82, 0.32, 0.145, hex(0xe6d8b0), hex(0xe6d8b0), hex(0xe6d8b0), hex(0xb8a880), hex(0xe6d8b0),
      hex(0xc8ff6a), Hat::MummyWrap, Held::None, Pattern::Bandages, Extra::None, 10, 16},
@@ -56,7 +56,7 @@ constexpr Look kZombies[14] = {
      hex(0x5a3a1a), Hat::HornHelm, Held::Club, Pattern::Rags, Extra::None, 10, 20},
     // 12 lwjs: boss, the zombie king in a trailing robe (feet at 0.35, 20 points up).
     {0, 0, 0.35, 20, 140, 0.38, 0.13, hex(0x9ab86a), hex(0x6a2a9a), hex(0x4a1a6a), hex(0x2a1a10), hex(0xe6b53a),
-     hex(0xb8182e), Hat::Crown, Held::Sceptre, Pattern::Robe, Extra::Train, 6, 14},
+     hex(0xb8182e), Hat::Crown, Held::Sceptre, Pattern::Robe, Extra::Train, 6, 14, 40},
     // 13 bljs: boss, the ice giant.
     {0, 0, 0.5, 0, 130, 0.48, 0.13, hex(0x9fd8f0), hex(0x5aa0c8), hex(0x3a6a90), hex(0x2a4a66), hex(0x6cc4f0),
      hex(0x1d4a66), Hat::IceCrown, Held::IceFists, Pattern::Armor, Extra::Spikes, 8, 16},
@@ -114,14 +114,14 @@ Pose thiefPose(int step) {
     Pose pose;
     const double w = 2 * M_PI * step / 5.0;
     if (step == 5) {
-        // Carrying the stolen flower off: arms up, legs tucked.
-        pose.legNear = 30;
-        pose.legFar = 10;
-        pose.kneeNear = 60;
-        pose.kneeFar = 70;
-        pose.armNear = -65;
-        pose.armFar = -75;
-        pose.headTilt = 8;
+        // Carrying the stolen flower off (the game hangs it at the feet): legs tucked, arms down.
+        pose.legNear = 55;
+        pose.legFar = 40;
+        pose.kneeNear = 100;
+        pose.kneeFar = 105;
+        pose.armNear = 75;
+        pose.armFar = 80;
+        pose.headTilt = 10;
         return pose;
     }
     // Dangling: legs kicking, arms reaching down for the flower.

@@ -1,5 +1,6 @@
 #include "tools/SoundBank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -9,17 +10,22 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
-// Renders `seconds` of f(t) and levels it.
+// MP3 decoders need a few frames before they give any sound: very short effects are padded with
+// silence to this length.
+constexpr double kShortestEffect = 0.25;
+
+// Renders `seconds` of f(t) and levels it (padded with silence to kShortestEffect).
 Samples render(double seconds, double peak, const std::function<double(double)>& f) {
-    Samples out(size_t(seconds * kSampleRate));
-    for (size_t i = 0; i < out.size(); ++i) {
+    const size_t sounding = size_t(seconds * kSampleRate);
+    Samples out(std::max(sounding, size_t(kShortestEffect * kSampleRate)), 0.0f);
+    for (size_t i = 0; i < sounding; ++i) {
         out[i] = float(f(double(i) / kSampleRate));
     }
     normalize(out, peak);
     // Short fade at the very end so that no effect ends in a click.
-    const size_t fade = std::min(out.size(), size_t(kSampleRate / 200));
+    const size_t fade = std::min(sounding, size_t(kSampleRate / 200));
     for (size_t i = 0; i < fade; ++i) {
-        out[out.size() - 1 - i] *= float(double(i) / double(fade));
+        out[sounding - 1 - i] *= float(double(i) / double(fade));
     }
     return out;
 }

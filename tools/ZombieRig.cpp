@@ -434,7 +434,7 @@ void drawTrain(cairo_t* cr, const Look& look, const Skeleton& s) {
     const double top = s.torsoTop - 0.02 * h;
     const double hemY = s.footNear.y - look.feetY;  // the hem reaches below the feet
     cairo_move_to(cr, s.shoulderFar.x - 0.1 * h, top);
-    cairo_curve_to(cr, s.shoulderFar.x + 0.18 * h, top - 0.05 * h, 0.4 * h, 0.25 * h, 0.62 * h, hemY + 0.02 * h);
+    cairo_curve_to(cr, s.shoulderFar.x + 0.16 * h, top - 0.05 * h, 0.32 * h, 0.25 * h, 0.48 * h, hemY + 0.02 * h);
     cairo_line_to(cr, 0.2 * h, hemY);
     cairo_curve_to(cr, 0.05 * h, hemY + 0.01 * h, -0.1 * h, hemY + 0.005 * h, -0.2 * h, hemY + 0.02 * h);
     cairo_curve_to(cr, -0.16 * h, 0.25 * h, -0.12 * h, top - 0.1 * h, s.shoulderNear.x, top);
@@ -443,11 +443,11 @@ void drawTrain(cairo_t* cr, const Look& look, const Skeleton& s) {
     // Ermine trim along the hem.
     cairo_move_to(cr, -0.2 * h, hemY + 0.02 * h);
     cairo_curve_to(cr, -0.1 * h, hemY + 0.005 * h, 0.05 * h, hemY + 0.01 * h, 0.2 * h, hemY);
-    cairo_line_to(cr, 0.62 * h, hemY + 0.02 * h);
+    cairo_line_to(cr, 0.48 * h, hemY + 0.02 * h);
     setColor(cr, hex(0xf6f2ea));
     cairo_set_line_width(cr, 0.04 * h);
     cairo_stroke(cr);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 7; ++i) {
         circle(cr, -0.16 * h + i * 0.1 * h, hemY + 0.015 * h, 0.008 * h);
         setColor(cr, kInk);
         cairo_fill(cr);
@@ -1121,8 +1121,8 @@ Pose walkPose(const Look& look, int step) {
     pose.kneeNear = 28 * std::max(0.0, std::cos(w));
     pose.kneeFar = 28 * std::max(0.0, -std::cos(w));
     pose.bob = look.height * 0.018 * std::cos(2 * w);
-    pose.armNear = 6 + 7 * std::sin(w + 1.2);
-    pose.armFar = 14 + 7 * std::sin(w + 1.2 + M_PI);
+    pose.armNear = 6 + look.armDrop + 7 * std::sin(w + 1.2);
+    pose.armFar = 14 + look.armDrop + 7 * std::sin(w + 1.2 + M_PI);
     pose.headTilt = 4 * std::sin(w);
     pose.flap = std::sin(w);
     return pose;

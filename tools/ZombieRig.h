@@ -55,6 +55,7 @@ struct Look {
     Extra extra;
     double lean;      // forward lean, degrees
     double stride;    // leg swing, degrees
+    double armDrop = 0; // arms held this much lower than the zombie reach, degrees
 };
 
 struct Pose {

@@ -3,11 +3,13 @@
 //   garden-siege-assets OUTDIR                         writes every file of the pack under OUTDIR
 //   garden-siege-assets --contact-sheet FILE.png [FILTER] [--scale S]
 //                                                      draws every picture and frame on one page
+//   garden-siege-assets --preview FILE.png             mock screens of the game made from the pack
 //   garden-siege-assets --list                         prints every file name of the pack
 #include "tools/Generator.h"
 #include "tools/Manifest.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,13 +23,15 @@ int usage() {
     std::fprintf(stderr,
                  "usage: garden-siege-assets OUTDIR\n"
                  "       garden-siege-assets --contact-sheet FILE.png [FILTER] [--scale S]\n"
+                 "       garden-siege-assets --preview FILE.png\n"
                  "       garden-siege-assets --list\n");
     return 2;
 }
 
 int finish(int code) {
-    // Lets leak checkers see a clean exit: cairo keeps font and pattern caches otherwise.
+    // Lets leak checkers see a clean exit: cairo and fontconfig keep font caches otherwise.
     cairo_debug_reset_static_data();
+    FcFini();
     return code;
 }
 
@@ -47,6 +51,12 @@ int main(int argc, char** argv) {
             std::printf("%s\n", name.c_str());
         }
         return 0;
+    }
+    if (first == "--preview") {
+        if (argc < 3) {
+            return usage();
+        }
+        return finish(gsassets::drawPreview(argv[2]) ? 0 : 1);
     }
     if (first == "--contact-sheet") {
         if (argc < 3) {
