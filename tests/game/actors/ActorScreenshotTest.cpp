@@ -4,7 +4,6 @@
 // the six gun buttons. The test itself checks only that the picture was drawn and saved.
 #include "ActorFixture.h"
 #include "engine/2d/RenderQueue.h"
-#include "engine/backend/sdl/SdlRenderer.h"
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
@@ -12,6 +11,10 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// The picture needs the SDL renderer; a tree without it skips the picture.
+#if __has_include("engine/backend/sdl/SdlRenderer.h")
+#include "engine/backend/sdl/SdlRenderer.h"
 
 namespace actors_test {
 namespace {
@@ -135,3 +138,8 @@ TEST_F(ActorScreenshotTest, EveryActorDrawnToAPicture) {
 
 } // namespace
 } // namespace actors_test
+#else
+TEST(ActorScreenshotTest, EveryActorDrawnToAPicture) {
+    GTEST_SKIP() << "no SDL renderer in this tree";
+}
+#endif
