@@ -47,13 +47,6 @@ bool IntervalAction::isDone() const {
     return done_;
 }
 
-float IntervalAction::progress() const {
-    if (duration_ <= 0) {
-        return 1.0f;
-    }
-    return static_cast<float>(std::min(1.0, elapsed_ / double(duration_)));
-}
-
 float IntervalAction::step(float dt) {
     if (done_) {
         return dt;

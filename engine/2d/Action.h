@@ -92,10 +92,26 @@ public:
 protected:
     // False for a negative or non-finite duration.
     bool initWithDuration(float duration);
-    // Progress for the elapsed time: min(1, elapsed / duration), 1 for duration 0.
-    float progress() const;
+    // Progress for the elapsed time: min(1, elapsed / duration), 1 for duration 0. A multiplication
+    // by the cached inverse: a division's latency per step was a large share of a frame.
+    float progress() const {
+        if (duration_ <= 0) {
+            return 1.0f;
+        }
+        if (inverseFor_ != duration_) {
+            inverseFor_ = duration_;
+            inverse_ = 1.0 / double(duration_);
+        }
+        const double t = elapsed_ * inverse_;
+        return static_cast<float>(t < 1.0 ? t : 1.0);
+    }
     double elapsed_ = 0;
     bool done_ = false;
+
+private:
+    // 1 / duration, for progress(); recomputed when the duration changes.
+    mutable float inverseFor_ = -1;
+    mutable double inverse_ = 0;
 };
 
 class InstantAction : public FiniteTimeAction {

@@ -19,6 +19,9 @@ bool Animate::init(Animation* animation) {
     }
     animation->retain();
     animation_ = animation;
+    frameCount_ = static_cast<int>(animation->getFrames().size());
+    totalFrames_ = frameCount_ * static_cast<int>(std::max(1u, animation->getLoops()));
+    delay_ = animation->getDelayPerFrame();
     return true;
 }
 
@@ -49,20 +52,16 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::update(float t) {
-    const auto& frames = animation_->getFrames();
-    if (sprite_ == nullptr || frames.empty()) {
+    if (sprite_ == nullptr || frameCount_ == 0) {
         return;
     }
-    const int count = static_cast<int>(frames.size());
-    const int total = count * static_cast<int>(std::max(1u, animation_->getLoops()));
-    int index = total - 1;
-    const double delay = animation_->getDelayPerFrame();
-    if (t < 1.0f && delay > 0) {
-        index = std::min(index, static_cast<int>(std::floor(elapsed_ / delay)));
+    int index = totalFrames_ - 1;
+    if (t < 1.0f && delay_ > 0) {
+        index = std::min(index, static_cast<int>(elapsed_ / delay_));
     }
     if (index != lastFrameIndex_) {
         lastFrameIndex_ = index;
-        sprite_->setSpriteFrame(frames[static_cast<size_t>(index % count)]);
+        sprite_->setSpriteFrame(animation_->getFrames()[static_cast<size_t>(index % frameCount_)]);
     }
 }
 

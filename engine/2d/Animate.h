@@ -34,6 +34,10 @@ protected:
     Animation* animation_ = nullptr;
     // The target when it is a Sprite (null otherwise), found once per start.
     Sprite* sprite_ = nullptr;
+    // From the animation (which never changes its frames), so a step need not read it.
+    int frameCount_ = 0;
+    int totalFrames_ = 0;
+    double delay_ = 0;
     SpriteFrame* originalFrame_ = nullptr;
     int lastFrameIndex_ = -1;
 };

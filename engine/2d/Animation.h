@@ -16,7 +16,8 @@ class SpriteFrame;
 class Animation : public Object {
 public:
     // Null frames are skipped.
-    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops = 1);
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
+                             unsigned loops = 1);
     // Frames named by a printf pattern with one integer conversion, for first..last inclusive
     // ("zombie_yzjs_move_%d.png", 1, 6), looked up in the SpriteFrameCache; missing ones skipped.
     static Animation* createWithFrameNames(const char* pattern, int first, int last, float delayPerFrame,

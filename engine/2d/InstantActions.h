@@ -43,7 +43,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     RemoveSelf() = default;
-
 };
 
 class Show : public InstantAction {
@@ -55,7 +54,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     Show() = default;
-
 };
 
 class Hide : public InstantAction {
@@ -67,7 +65,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     Hide() = default;
-
 };
 
 } // namespace engine

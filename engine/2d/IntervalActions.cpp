@@ -9,9 +9,10 @@ namespace engine {
 
 namespace {
 
+// Rounded to the nearest step; t in [0, 1] keeps the value in 0..255.
 uint8_t lerp(uint8_t from, uint8_t to, float t) {
     const float v = float(from) + (float(to) - float(from)) * t;
-    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
 bool finite(Vec2 v) {

@@ -24,7 +24,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     Layer() = default;
-
 };
 
 } // namespace engine

@@ -38,7 +38,6 @@ public:
     MenuItem() = default;
 
 protected:
-
     Callback callback_;
     bool selected_ = false;
     bool enabled_ = true;
@@ -46,7 +45,9 @@ protected:
 
 // A member function as a menu callback: menuCallback(this, &StartLayer::menuStartCallback).
 template <class T> MenuItem::Callback menuCallback(T* target, void (T::*method)(Object*)) {
-    return [target, method](Object* sender) { (target->*method)(sender); };
+    return [target, method](Object* sender) {
+        (target->*method)(sender);
+    };
 }
 
 // A button drawn with nodes (normally sprites) for its normal, selected and disabled looks.
@@ -97,7 +98,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     ImageMenuItem() = default;
-
 };
 
 } // namespace engine

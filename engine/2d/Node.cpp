@@ -192,17 +192,6 @@ void Node::sortChildrenIfNeeded() {
 
 // --- geometry ---
 
-void Node::markTransformDirty() {
-    transformDirty_ = true;
-}
-
-void Node::setPosition(Vec2 position) {
-    if (position_ != position) {
-        position_ = position;
-        markTransformDirty();
-    }
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
     if (anchor_ != anchor) {
         anchor_ = anchor;

@@ -63,7 +63,12 @@ public:
     void setTag(int tag) { tag_ = tag; }
 
     // --- geometry ---
-    void setPosition(Vec2 position);
+    void setPosition(Vec2 position) {
+        if (position_ != position) {
+            position_ = position;
+            transformDirty_ = true;
+        }
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -156,7 +161,7 @@ public:
 protected:
     // Sorts children for drawing when needed (stable by z, then arrival).
     void sortChildrenIfNeeded();
-    void markTransformDirty();
+    void markTransformDirty() { transformDirty_ = true; }
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;

@@ -35,6 +35,8 @@ class RenderQueue {
 public:
     void clear() { quads_.clear(); }
     void add(const RenderQuad& quad) { quads_.push_back(quad); }
+    // Appends a default quad to be filled in place: cheaper than building one aside and copying it.
+    RenderQuad& append() { return quads_.emplace_back(); }
     const std::vector<RenderQuad>& getQuads() const { return quads_; }
     size_t size() const { return quads_.size(); }
 

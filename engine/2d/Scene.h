@@ -15,7 +15,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     Scene() = default;
-
 };
 
 } // namespace engine

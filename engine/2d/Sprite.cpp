@@ -6,6 +6,7 @@
 #include "engine/2d/TextureCache.h"
 #include "engine/platform/Log.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace engine {
@@ -109,6 +110,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     }
     frame_ = frame;
     setContentSize(frame->getOriginalSize());
+    cacheQuad();
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
@@ -125,52 +127,72 @@ Texture* Sprite::getTexture() const {
     return frame_ != nullptr ? frame_->getTexture() : nullptr;
 }
 
-void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
-    if (frame_ == nullptr) {
-        return;
-    }
-    Texture* texture = frame_->getTexture();
+void Sprite::cacheQuad() {
+    drawable_ = false;
+    Texture* texture = frame_ != nullptr ? frame_->getTexture() : nullptr;
     if (texture == nullptr || texture->getWidth() <= 0 || texture->getHeight() <= 0) {
         return;
     }
+    drawable_ = true;
+    texture_ = texture;
+    rotated_ = frame_->isRotated();
     const Rect rect = frame_->getRect();
     const Vec2 offset = frame_->getOffset();
     const Size original = frame_->getOriginalSize();
-    const bool rotated = frame_->isRotated();
 
     // The trimmed picture sits in the untrimmed box with its centre `offset` from the box's centre.
     const float x0 = (original.width - rect.size.width) * 0.5f + offset.x;
     const float y0 = (original.height - rect.size.height) * 0.5f + offset.y;
     const float x1 = x0 + rect.size.width;
     const float y1 = y0 + rect.size.height;
+    corners_[0] = {x0, y0};
+    corners_[1] = {x1, y0};
+    corners_[2] = {x0, y1};
+    corners_[3] = {x1, y1};
 
     // Texture coordinates of the stored region (v = 0 at the top row); a rotated frame is stored
     // turned a quarter clockwise, so its region is h wide and w tall.
     const float tw = float(texture->getWidth());
     const float th = float(texture->getHeight());
-    const float storedW = rotated ? rect.size.height : rect.size.width;
-    const float storedH = rotated ? rect.size.width : rect.size.height;
-    const float u0 = rect.origin.x / tw;
-    const float v0 = rect.origin.y / th;
-    const float u1 = (rect.origin.x + storedW) / tw;
-    const float v1 = (rect.origin.y + storedH) / th;
-
-    RenderQuad quad;
-    quad.texture = texture;
-    quad.blend = blend_;
-    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-    // Picture corners (bottom left, bottom right, top left, top right) to texture corners. Turned a
-    // quarter clockwise, the picture's bottom left lies at the region's top left, its bottom right
-    // at the region's bottom left, its top left at the top right, its top right at the bottom right.
-    const float us[4] = {rotated ? u0 : u0, rotated ? u0 : u1, rotated ? u1 : u0, rotated ? u1 : u1};
-    const float vs[4] = {rotated ? v0 : v1, rotated ? v1 : v1, rotated ? v0 : v0, rotated ? v1 : v0};
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(corners[i]);
-        quad.vertices[i] = RenderVertex{p.x, p.y, us[i], vs[i], displayedColor};
+    const Rect stored = frame_->getStoredRect();
+    const float u0 = stored.getMinX() / tw;
+    const float u1 = stored.getMaxX() / tw;
+    const float vTop = stored.getMinY() / th;
+    const float vBottom = stored.getMaxY() / th;
+    if (!rotated_) {
+        const float us[4] = {u0, u1, u0, u1};
+        const float vs[4] = {vBottom, vBottom, vTop, vTop};
+        std::copy(us, us + 4, u_);
+        std::copy(vs, vs + 4, v_);
+    } else {
+        // Turned a quarter clockwise, the picture's bottom left lies at the region's top left, its
+        // bottom right at the region's bottom left, its top left at the top right and its top right
+        // at the bottom right.
+        const float us[4] = {u0, u0, u1, u1};
+        const float vs[4] = {vTop, vBottom, vTop, vBottom};
+        std::copy(us, us + 4, u_);
+        std::copy(vs, vs + 4, v_);
     }
-    quad.simple = !rotated && nodeToWorld.b == 0 && nodeToWorld.c == 0 && nodeToWorld.a > 0 &&
+}
+
+void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
+    if (!drawable_) {
+        return;
+    }
+    RenderQuad& quad = queue.append();
+    quad.texture = texture_;
+    quad.blend = blend_;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = nodeToWorld.apply(corners_[i]);
+        RenderVertex& v = quad.vertices[i];
+        v.x = p.x;
+        v.y = p.y;
+        v.u = u_[i];
+        v.v = v_[i];
+        v.color = displayedColor;
+    }
+    quad.simple = !rotated_ && nodeToWorld.b == 0 && nodeToWorld.c == 0 && nodeToWorld.a > 0 &&
                   nodeToWorld.d > 0 && displayedColor == Color4{255, 255, 255, 255};
-    queue.add(quad);
 }
 
 } // namespace engine

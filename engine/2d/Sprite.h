@@ -50,9 +50,19 @@ public:
     Sprite() = default;
 
 private:
+    // Works out the frame's quad in node space and its texture coordinates (corners: bottom left,
+    // bottom right, top left, top right) once per frame change instead of once per draw.
+    void cacheQuad();
+
     SpriteFrame* frame_ = nullptr;
     std::string sourceName_;
     BlendMode blend_ = BlendMode::Normal;
+    Texture* texture_ = nullptr; // the frame's, for drawing without reading the frame
+    bool rotated_ = false;
+    bool drawable_ = false;
+    Vec2 corners_[4];
+    float u_[4] = {};
+    float v_[4] = {};
 };
 
 } // namespace engine

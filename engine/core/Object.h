@@ -7,6 +7,7 @@
 // Objects are used on the main thread only; the count is not atomic.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -19,9 +20,18 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    void retain();
+    // Inline: the frame loop retains and releases every object whose code it runs.
+    void retain() {
+        assert(referenceCount_ > 0 && "retain on a dead object");
+        ++referenceCount_;
+    }
     // Drops one reference; the object is deleted when the count reaches zero.
-    void release();
+    void release() {
+        assert(referenceCount_ > 0 && "release without a matching reference");
+        if (--referenceCount_ == 0) {
+            delete this;
+        }
+    }
     // Hands one reference to the current autorelease pool; returns this.
     Object* autorelease();
     uint32_t getReferenceCount() const { return referenceCount_; }
