@@ -1,0 +1,136 @@
+// The play field's cost, on the headless host over the real asset pack (Release build):
+//
+// BM_PlayFrameWorstCase: one frame of the busiest field the game makes (100 zombies walking, 50
+//   piercing bullets in flight, sparks, deaths and coins): input, the hit test of every bullet against
+//   every zombie, every action. Reported as frame_fraction, the share of a 60 Hz frame (16.67 ms)
+//   that it takes; the crowd is topped up between frames, outside the measured time.
+// BM_PlaySimulation: ordinary play from the start of a field, the spawning timers running, a tap at
+//   a zombie every 150 ms. One iteration is one second of game time (60 frames); speed_x_realtime is
+//   game time over the time it took.
+#include "engine/Engine.h"
+#include "engine/backend/headless/HeadlessHost.h"
+#include "game/actors/Enemy.h"
+#include "game/app/AppManager.h"
+#include "game/play/Play.h"
+#include "tests/game/play/support/CrowdedField.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// A settings folder of its own for the run (a field saves the settings when it ends).
+class DataDir {
+public:
+    DataDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "garden-siege-bench-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data()) != nullptr) {
+            path_ = buffer.data();
+        }
+    }
+    ~DataDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    DataDir(const DataDir&) = delete;
+    DataDir& operator=(const DataDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+engine::HeadlessHost::Options hostOptions(const DataDir& dir) {
+    engine::HeadlessHost::Options options;
+    options.assetRoot = GS_ASSET_DIR;
+    options.dataDir = dir.path();
+    options.seed = 1;
+    return options;
+}
+
+void BM_PlayFrameWorstCase(benchmark::State& state) {
+    const DataDir dir;
+    engine::HeadlessHost host(hostOptions(dir));
+    AppManager::resetForTests();
+    Play* play = crowded_field::makeField(host);
+    if (play == nullptr) {
+        state.SkipWithError("no play field");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) { // into a steady state: deaths, coins and sparks under way
+        crowded_field::topUp(play);
+        host.step();
+    }
+    double measured = 0;
+    for (auto _ : state) {
+        crowded_field::topUp(play);
+        const Clock::time_point start = Clock::now();
+        host.step();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        measured += seconds;
+    }
+    state.counters["frame_fraction"] = measured / static_cast<double>(state.iterations()) / kFrameSeconds;
+    state.counters["zombies"] = static_cast<double>(play->enemyArray->count());
+    state.counters["bullets"] = static_cast<double>(play->bulletArray->count());
+}
+BENCHMARK(BM_PlayFrameWorstCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Taps the zombie nearest the middle of the field, or straight ahead when there is none.
+engine::Vec2 aimPoint(const Play* play) {
+    engine::Vec2 best{400, 300};
+    float bestDistance = 1e9f;
+    for (const Enemy* enemy : *play->enemyArray) {
+        const engine::Vec2 at{enemy->getPositionX(), enemy->getPositionY() + 40};
+        const float distance = std::abs(at.x - 400);
+        if (!enemy->isDying && at.x > 20 && at.x < 780 && distance < bestDistance) {
+            best = at;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void BM_PlaySimulation(benchmark::State& state) {
+    const DataDir dir;
+    engine::HeadlessHost host(hostOptions(dir));
+    AppManager::resetForTests();
+    AppManager::sharedInstance()->gold = 1'000'000;
+    crowded_field::loadSheets();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::instance().runScene(scene);
+    Play* play = Play::createTun();
+    if (play == nullptr) {
+        state.SkipWithError("no play field");
+        return;
+    }
+    scene->addChild(play);
+    int frame = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i, ++frame) {
+            if (frame % 9 == 0) { // 150 ms
+                host.touchDown(aimPoint(play));
+            } else if (frame % 9 == 1) {
+                host.touchUp({400, 10});
+            }
+            host.step();
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["speed_x_realtime"] = static_cast<double>(state.iterations()) / seconds;
+    state.counters["zombies"] = static_cast<double>(play->enemyArray->count());
+    state.counters["gold"] = static_cast<double>(play->goldNum);
+}
+BENCHMARK(BM_PlaySimulation)->Unit(benchmark::kMillisecond);
+
+} // namespace
