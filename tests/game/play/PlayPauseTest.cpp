@@ -1,8 +1,8 @@
 // The pause dialog over the play field: opening, freezing, the three buttons and the back key.
+#include "PlayFixture.h"
 #include "game/bridge/CallJava.h"
 #include "game/dialogs/PauseLayer.h"
 #include "support/GameFixture.h"
-#include "PlayFixture.h"
 
 namespace play_test {
 namespace {
