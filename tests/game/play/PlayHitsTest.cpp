@@ -401,5 +401,24 @@ TEST_F(PlayHitsTest, ADeadZombieLeavesWhenItsDeathEnds) {
     EXPECT_EQ(spritesShowing("drop_gold_1.png").size(), 5u);
 }
 
+// Without the bullet's and the coin's pictures nothing of them is seen, but a shot that was paid for
+// still flies and hits, and the reward still lands.
+TEST_F(PlayHitsTest, MissingPicturesShowNothingAndLoseNoGold) {
+    engine::SpriteFrameCache::instance().removeSpriteFrame("wdp_bullet.png");
+    engine::SpriteFrameCache::instance().removeSpriteFrame("drop_gold_1.png");
+    Enemy* enemy = placeEnemy(0, {400, 200});
+    enemy->hp = 1;
+    const int before = field()->goldNum;
+    shoot(kStraightUp);
+    ASSERT_EQ(liveBullets(), 1u);
+    EXPECT_EQ(field()->goldNum, before - 1);
+    for (int i = 0; i < frames(1) && !enemy->isDying; ++i) {
+        step();
+    }
+    ASSERT_TRUE(enemy->isDying);
+    advance(2.5);
+    EXPECT_EQ(field()->goldNum, before - 1 + 20);
+}
+
 } // namespace
 } // namespace play_test
