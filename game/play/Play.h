@@ -133,12 +133,28 @@ public:
     void menuDaZhaoCallback(engine::Object* sender);
     void onShopEvent(const Event& event, const EventResult* result);
     void showFreeDaZhao(engine::Node* node);
+    // The stomp itself, 1.901 s of unpaused time: inDaZhao from its start to its end, two feet, two
+    // shakes of the layer, twelve dust clouds, then every zombie not already dying dies.
+    void showDaZhao();
+    void showDaZhaoStep1();
+    void showSmoke(engine::Node* node);
+    // One shake of the whole layer (action tag 776); a shake in progress ends where it stands.
+    void shock();
+    void shockCallback(engine::Node* node);
+    void showDaZhaoStep2(engine::Node* node);
+    void showDaZhaoOver(engine::Node* node);
     // Bonus mode (PlayCaiJin.cpp).
     void menuCaiJinCallback(engine::Object* sender);
+    // Starts the mode (nothing while the field is paused): the field cleared, the overlay at z -1,
+    // the mode buttons hidden; the gun in use is kept in savedGunType.
+    void createCaiJinLayer();
     void onCaiJinEvent(const Event& event, const EventResult* result);
     void makeEnemyOfCaiJin(engine::Node* node);
     // Guard mode (PlayShouHu.cpp).
     void menuShouHuCallback(engine::Object* sender);
+    // Starts the mode (nothing while the field is paused): gun 0 locked in, the other buttons
+    // greyed, the field cleared, the lawn overlay at z -1, the mode buttons hidden.
+    void createShouHuLayer();
     void onShouHuEvent(const Event& event, const EventResult* result);
     void eatFlower(engine::Node* node);
     // Pause dialog (PlayPause.cpp).
@@ -148,7 +164,13 @@ public:
     void onPauseEvent(const Event& event, const EventResult* result);
     // Tip dialogs (PlayTips.cpp).
     void onTipsEvent(const Event& event, const EventResult* result);
+    // Pauses the field and opens tip `id` over it; false (and the field left running) when the tip
+    // cannot be made.
+    bool createTips(int id);
     // Mode results (PlayJieSuan.cpp).
+    // Pauses the field and opens the result dialog of mode `id` (1 bonus, 2 guard) at z 95 showing
+    // `num` and `gold`; nothing while the field is paused.
+    void createJieSuanLayer(int id, int num, int gold);
     void onJieSuanEvent(const Event& event, const EventResult* result);
 
     // --- the play field's state (names used by every gameplay feature) ---
