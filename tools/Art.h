@@ -11,7 +11,7 @@
 
 namespace gsassets {
 
-// --- zombies (ArtZombie.cpp, ArtZombieKinds.cpp) ---
+// --- zombies (ArtZombie.cpp, drawn with the rig of ZombieRig.h) ---
 // Types 0..13 of the game's table (0..10 ordinary, 11..13 bosses).
 Surface zombieWalkFrame(int type, int step);   // step 1..6
 Surface zombieDeathFrame(int type, int step);  // types 0..11, step 1..9

@@ -1,12 +1,14 @@
 // The generated pack through the engine: every picture loads into the texture cache, the 54 sheets
 // load into the sprite-frame cache in preloading order without a skipped frame, every frame the
 // game's patterns form is there (and no other, but for the one sheet whose frames no Part names),
-// and the sizes the game's layout relies on hold.
+// the sizes the game's layout relies on hold, and the bubble emitter runs with its texture.
+#include "engine/2d/ParticleSystem.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Texture.h"
 #include "engine/2d/TextureCache.h"
 #include "engine/2d/PropertyList.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "tools/ExpectedAssets.h"
@@ -210,6 +212,24 @@ TEST_F(AssetPackCaches, TheParticleDefinitionNamesItsTexture) {
     const std::string texture = "caijin/" + (*definition)["textureFileName"].getString();
     EXPECT_EQ(texture, "caijin/bubble_01.png");
     EXPECT_NE(picture(texture), nullptr);
+}
+
+TEST_F(AssetPackCaches, TheBubbleEmitterRunsWithItsTexture) {
+    engine::ParticleSystem* bubbles = engine::ParticleSystem::create(assetpack::particleDefinition());
+    ASSERT_NE(bubbles, nullptr);
+    bubbles->retain();
+    EXPECT_NE(engine::TextureCache::instance().getTexture("caijin/bubble_01.png"), nullptr);
+    for (int frame = 0; frame < 120; ++frame) {
+        bubbles->update(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(bubbles->isActive());
+    EXPECT_GT(bubbles->getParticleCount(), 0u);
+    const auto definition = engine::PropertyList::load(assetpack::particleDefinition());
+    ASSERT_TRUE(definition.has_value());
+    EXPECT_LE(bubbles->getParticleCount(), size_t((*definition)["maxParticles"].getInt()));
+    bubbles->release();
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
 } // namespace
