@@ -13,9 +13,9 @@ namespace gsassets {
 
 // --- zombies (ArtZombie.cpp, drawn with the rig of ZombieRig.h) ---
 // Types 0..13 of the game's table (0..10 ordinary, 11..13 bosses).
-Surface zombieWalkFrame(int type, int step);   // step 1..6
-Surface zombieDeathFrame(int type, int step);  // types 0..11, step 1..9
-Surface bossDefeated(int type);                // 12 ("zombie_lwjs_dead_1.png"), 13 ("zombie_bljs_dead_src.png")
+Surface zombieWalkFrame(int type, int step);  // step 1..6
+Surface zombieDeathFrame(int type, int step); // types 0..11, step 1..9
+Surface bossDefeated(int type); // 12 ("zombie_lwjs_dead_1.png"), 13 ("zombie_bljs_dead_src.png")
 Surface bonusZombieFrame(int which, int step); // which 1..4 (types 14..17), step 0..5
 Surface thiefFrame(int step);                  // 0..4 dangling on the rope, 5 carrying a flower off
 Surface zombieShadow();                        // "enemy/shadow"
@@ -23,13 +23,13 @@ Surface thiefRope();                           // "caijin/shenzi.png"
 Surface hitMark(int n);                        // "Zombie_Pao_%d.png", 1..5
 
 // --- guns (ArtGuns.cpp) ---
-Surface gunPicture(int type);     // the cannon, barrel up, turning about (0.5, 0.1)
-Surface bulletPicture(int type);  // flies along its own up axis
-Surface gunIcon(int type);        // "play/pao<type + 1>.png" on the selector buttons
-Surface leafFrame(int step);      // "leaves_%d.png", 1..3
-Surface muzzleFlash(int step);    // "shot_%d.png", 1..2
+Surface gunPicture(int type);    // the cannon, barrel up, turning about (0.5, 0.1)
+Surface bulletPicture(int type); // flies along its own up axis
+Surface gunIcon(int type);       // "play/pao<type + 1>.png" on the selector buttons
+Surface leafFrame(int step);     // "leaves_%d.png", 1..3
+Surface muzzleFlash(int step);   // "shot_%d.png", 1..2
 enum class Impact { Pea, Thorn, Kernel, Pumpkin, Rocket };
-Surface impactFrame(Impact impact, int step);  // 0..5
+Surface impactFrame(Impact impact, int step); // 0..5
 
 // --- effects (ArtEffects.cpp) ---
 Surface coinFrame(int step);      // "drop_gold_%d.png", 1..4 (one turn of a spinning coin)
@@ -57,18 +57,18 @@ Surface gunButtonMask();
 Surface tipExplanation();
 
 // --- dialogs (ArtDialogs.cpp) ---
-Surface dialogPanel();                          // "shop/bg_2.png", 452 x 282
-Surface titlePlate();                           // "shop/titleBg.png", 324 x 88
-Surface titleText(const std::string& text);     // the titles drawn on the plate
-Surface telStrip();                             // "shop/tel.png"
-Surface closeButton();                          // "shop/but_close.png"
+Surface dialogPanel();                      // "shop/bg_2.png", 452 x 282
+Surface titlePlate();                       // "shop/titleBg.png", 324 x 88
+Surface titleText(const std::string& text); // the titles drawn on the plate
+Surface telStrip();                         // "shop/tel.png"
+Surface closeButton();                      // "shop/but_close.png"
 enum class ButtonIcon { None, Coin, Play, Home, Check };
 Surface dialogButton(const std::string& label, Rgb colour, ButtonIcon icon, int width);
 enum class RowIcon { Zombie, Coin, Flower };
 Surface resultRow(RowIcon icon, const std::string& caption);
-Surface stompOffer();                           // "shop/itemDaZhao.png"
-Surface quitQuestion();                         // "shop/itemClose.png"
-Surface pauseInfo();                            // "pause/info.png"
+Surface stompOffer();   // "shop/itemDaZhao.png"
+Surface quitQuestion(); // "shop/itemClose.png"
+Surface pauseInfo();    // "pause/info.png"
 
 // --- screens (ArtScenes.cpp, ArtGarden.cpp) ---
 Surface logoScreen();

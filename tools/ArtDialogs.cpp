@@ -271,7 +271,7 @@ Surface stompOffer() {
     cairo_fill(pen);
     cairo_save(pen);
     cairo_translate(pen, 40, 118);
-    cairo_scale(pen, 1.1, -0.55);  // a squashed zombie head under the foot
+    cairo_scale(pen, 1.1, -0.55); // a squashed zombie head under the foot
     drawHead(pen, zombieLook(0), 0, 14, -10, true);
     cairo_restore(pen);
     const Surface foot = stompFoot(3);

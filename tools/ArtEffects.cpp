@@ -120,7 +120,8 @@ void giantLeg(cairo_t* cr, double w, double soleY) {
     cairo_stroke(cr);
 }
 
-void dustPuffs(cairo_t* cr, double cx, double cy, double spread, double size, double alpha, uint64_t seed, int n) {
+void dustPuffs(cairo_t* cr, double cx, double cy, double spread, double size, double alpha, uint64_t seed,
+               int n) {
     Rng rng(seed);
     cairo_push_group(cr);
     for (int i = 0; i < n; ++i) {
@@ -130,7 +131,8 @@ void dustPuffs(cairo_t* cr, double cx, double cy, double spread, double size, do
         fillStroke(cr, hex(0xd8c8a8), hex(0x8a785a), 2);
     }
     for (int i = 0; i < n / 2; ++i) {
-        circle(cr, cx + rng.range(-0.8, 0.8) * spread, cy + rng.range(-0.4, 0.1) * spread, size * rng.range(0.4, 0.6));
+        circle(cr, cx + rng.range(-0.8, 0.8) * spread, cy + rng.range(-0.4, 0.1) * spread,
+               size * rng.range(0.4, 0.6));
         setColor(cr, hex(0xf0e6d0));
         cairo_fill(cr);
     }
@@ -157,9 +159,9 @@ struct DigitStyle {
     double outlineWidth;
 };
 constexpr DigitStyle kDigitStyles[3] = {
-    {14, 25, 10, 22, hex(0xffffff), hex(0xffe08a), hex(0x5a3200), 1.6},  // gold counter
-    {20, 26, 10, 24, hex(0xfff6b0), hex(0xffb21a), hex(0x6a2a00), 2.0},  // figures on panels
-    {25, 33, 11, 30, hex(0xfffbd0), hex(0xffc21a), hex(0x8a3a00), 2.4},  // floating gold, ':' drawn as '+'
+    {14, 25, 10, 22, hex(0xffffff), hex(0xffe08a), hex(0x5a3200), 1.6}, // gold counter
+    {20, 26, 10, 24, hex(0xfff6b0), hex(0xffb21a), hex(0x6a2a00), 2.0}, // figures on panels
+    {25, 33, 11, 30, hex(0xfffbd0), hex(0xffc21a), hex(0x8a3a00), 2.4}, // floating gold, ':' drawn as '+'
 };
 
 } // namespace
@@ -216,7 +218,8 @@ Surface stompFoot(int step) {
         cairo_save(pen);
         setColor(pen, hex(0x3a2a18));
         cairo_set_line_width(pen, 3);
-        const double cracks[][4] = {{-110, 0, -135, -10}, {110, 0, 135, -12}, {-60, 4, -80, 10}, {70, 4, 95, 10}};
+        const double cracks[][4] = {
+            {-110, 0, -135, -10}, {110, 0, 135, -12}, {-60, 4, -80, 10}, {70, 4, 95, 10}};
         for (const auto& c : cracks) {
             cairo_move_to(pen, w / 2.0 + c[0], sole + c[1]);
             cairo_line_to(pen, w / 2.0 + c[2], sole + c[3] + 6);
@@ -241,8 +244,8 @@ Surface dustCloud(int step) {
     Pen pen(s);
     const int k = std::clamp(step, 1, 6);
     const double t = (k - 1) / 5.0;
-    dustPuffs(pen, w / 2.0, h / 2.0 + 10 - 12 * t, 30 + 40 * t, 16 + 12 * t, 1.0 - 0.55 * t, 100 + uint64_t(k % 3),
-              8 + k);
+    dustPuffs(pen, w / 2.0, h / 2.0 + 10 - 12 * t, 30 + 40 * t, 16 + 12 * t, 1.0 - 0.55 * t,
+              100 + uint64_t(k % 3), 8 + k);
     return s;
 }
 
@@ -267,17 +270,17 @@ Surface tipPointer(int step) {
     // Pointing finger along -x ... drawn toward +x: the tip at the origin.
     cairo_translate(pen, -48 - (6 - press), 0);
     const Rgb glove = hex(0xffffff), line = hex(0x2a2a2a);
-    roundRect(pen, 0, -16, 34, 32, 12);      // palm and fist
+    roundRect(pen, 0, -16, 34, 32, 12); // palm and fist
     fillStroke(pen, glove, line, 2.4);
-    roundRect(pen, 22, -15, 30, 11, 5.5);    // index finger
+    roundRect(pen, 22, -15, 30, 11, 5.5); // index finger
     fillStroke(pen, glove, line, 2.4);
     for (int f = 0; f < 3; ++f) {
         roundRect(pen, 22, -3 + f * 6.5, 12, 7.5, 3.5);
         fillStroke(pen, glove, line, 2);
     }
-    roundRect(pen, 8, -22, 18, 9, 4.5);      // thumb
+    roundRect(pen, 8, -22, 18, 9, 4.5); // thumb
     fillStroke(pen, glove, line, 2.2);
-    roundRect(pen, -14, -12, 16, 24, 4);     // cuff
+    roundRect(pen, -14, -12, 16, 24, 4); // cuff
     fillStroke(pen, hex(0xe8e8e8), line, 2.2);
     return s;
 }
@@ -294,7 +297,7 @@ Surface betBadge(int multiplier) {
     style.outlineWidth = 2.6;
     style.shadow = true;
     char text[16];
-    std::snprintf(text, sizeof text, "\xC3\x97%d", multiplier);  // "×1", "×50"
+    std::snprintf(text, sizeof text, "\xC3\x97%d", multiplier); // "×1", "×50"
     drawText(pen, text, 35, 17, style, 66);
     return s;
 }
@@ -334,7 +337,8 @@ Surface bubble() {
 std::string bubblePlist() {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n"
            "<dict>\n";
     // Bubbles rising from a flat source, swelling and fading: about 8 a second, 24 alive at most.
@@ -343,16 +347,18 @@ std::string bubblePlist() {
         << real("emissionRate", 8) << real("finishColorAlpha", 0) << real("finishColorBlue", 1)
         << real("finishColorGreen", 1) << real("finishColorRed", 1) << real("finishColorVarianceAlpha", 0)
         << real("finishColorVarianceBlue", 0) << real("finishColorVarianceGreen", 0)
-        << real("finishColorVarianceRed", 0) << real("finishParticleSize", 30) << real("finishParticleSizeVariance", 6)
-        << real("gravityx", 0) << real("gravityy", 6) << integer("maxParticles", 24) << real("particleLifespan", 3)
-        << real("particleLifespanVariance", 1) << real("radialAccelVariance", 0) << real("radialAcceleration", 0)
-        << real("rotationEnd", 0) << real("rotationEndVariance", 0) << real("rotationStart", 0)
-        << real("rotationStartVariance", 0) << real("sourcePositionVariancex", 30) << real("sourcePositionVariancey", 6)
-        << real("sourcePositionx", 0) << real("sourcePositiony", 0) << real("speed", 45) << real("speedVariance", 15)
-        << real("startColorAlpha", 0.9) << real("startColorBlue", 1) << real("startColorGreen", 0.95)
-        << real("startColorRed", 0.9) << real("startColorVarianceAlpha", 0.1) << real("startColorVarianceBlue", 0)
-        << real("startColorVarianceGreen", 0.05) << real("startColorVarianceRed", 0.1)
-        << real("startParticleSize", 16) << real("startParticleSizeVariance", 8) << real("tangentialAccelVariance", 0)
+        << real("finishColorVarianceRed", 0) << real("finishParticleSize", 30)
+        << real("finishParticleSizeVariance", 6) << real("gravityx", 0) << real("gravityy", 6)
+        << integer("maxParticles", 24) << real("particleLifespan", 3) << real("particleLifespanVariance", 1)
+        << real("radialAccelVariance", 0) << real("radialAcceleration", 0) << real("rotationEnd", 0)
+        << real("rotationEndVariance", 0) << real("rotationStart", 0) << real("rotationStartVariance", 0)
+        << real("sourcePositionVariancex", 30) << real("sourcePositionVariancey", 6)
+        << real("sourcePositionx", 0) << real("sourcePositiony", 0) << real("speed", 45)
+        << real("speedVariance", 15) << real("startColorAlpha", 0.9) << real("startColorBlue", 1)
+        << real("startColorGreen", 0.95) << real("startColorRed", 0.9) << real("startColorVarianceAlpha", 0.1)
+        << real("startColorVarianceBlue", 0) << real("startColorVarianceGreen", 0.05)
+        << real("startColorVarianceRed", 0.1) << real("startParticleSize", 16)
+        << real("startParticleSizeVariance", 8) << real("tangentialAccelVariance", 0)
         << real("tangentialAcceleration", 0)
         << "    <key>textureFileName</key>\n    <string>bubble_01.png</string>\n";
     out << "</dict>\n</plist>\n";

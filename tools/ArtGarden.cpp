@@ -17,17 +17,19 @@ namespace {
 constexpr int kW = 800, kH = 480;
 constexpr Rgb kInk = hex(0x1f2419);
 
-double cy(double designY) { return canvasY(designY); }
+double cy(double designY) {
+    return canvasY(designY);
+}
 
 struct Palette {
     Rgb skyTop, skyBottom, hill, trees, lawnA, lawnB, wall, soil;
 };
-constexpr Palette kDay = {hex(0x6ac4f4), hex(0xcdeefc), hex(0x7cc25a), hex(0x3f8a3a), hex(0x72c24a), hex(0x63b23e),
-                          hex(0xb07a4a), hex(0x6a4a2a)};
-constexpr Palette kDusk = {hex(0x1a1a4a), hex(0xd86a5a), hex(0x3a5a4a), hex(0x1f3a2a), hex(0x4a8a3a), hex(0x3f7a32),
-                           hex(0x7a5a42), hex(0x4a321e)};
-constexpr Palette kGold = {hex(0xff9a3a), hex(0xffe6a0), hex(0xd8b440), hex(0x9a8a28), hex(0xa8d848), hex(0x96c83e),
-                           hex(0xb86a3a), hex(0x6a3a1a)};
+constexpr Palette kDay = {hex(0x6ac4f4), hex(0xcdeefc), hex(0x7cc25a), hex(0x3f8a3a),
+                          hex(0x72c24a), hex(0x63b23e), hex(0xb07a4a), hex(0x6a4a2a)};
+constexpr Palette kDusk = {hex(0x1a1a4a), hex(0xd86a5a), hex(0x3a5a4a), hex(0x1f3a2a),
+                           hex(0x4a8a3a), hex(0x3f7a32), hex(0x7a5a42), hex(0x4a321e)};
+constexpr Palette kGold = {hex(0xff9a3a), hex(0xffe6a0), hex(0xd8b440), hex(0x9a8a28),
+                           hex(0xa8d848), hex(0x96c83e), hex(0xb86a3a), hex(0x6a3a1a)};
 
 void sky(cairo_t* cr, const Palette& p, double bottom) {
     cairo_rectangle(cr, 0, 0, kW, bottom);
@@ -302,9 +304,12 @@ void garden(cairo_t* cr, const Palette& p, bool decorate, uint64_t seed) {
 
 const Palette& palette(GardenLight light) {
     switch (light) {
-    case GardenLight::Dusk: return kDusk;
-    case GardenLight::Gold: return kGold;
-    case GardenLight::Day: break;
+    case GardenLight::Dusk:
+        return kDusk;
+    case GardenLight::Gold:
+        return kGold;
+    case GardenLight::Day:
+        break;
     }
     return kDay;
 }

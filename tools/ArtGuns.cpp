@@ -29,7 +29,8 @@ void bulb(cairo_t* cr, double cx, double bottom, double rx, double ry, Rgb body)
     gloss(cr, cx - rx * 0.4, bottom - ry * 1.4, rx * 0.25, ry * 0.3, 0.35);
 }
 
-void barrelTube(cairo_t* cr, double cx, double top, double bottom, double halfTop, double halfBottom, Rgb body) {
+void barrelTube(cairo_t* cr, double cx, double top, double bottom, double halfTop, double halfBottom,
+                Rgb body) {
     cairo_move_to(cr, cx - halfBottom, bottom);
     cairo_curve_to(cr, cx - halfBottom, (top + bottom) / 2, cx - halfTop, top + 8, cx - halfTop, top);
     cairo_line_to(cr, cx + halfTop, top);
@@ -58,12 +59,14 @@ void muzzle(cairo_t* cr, double cx, double y, double rx, Rgb trim) {
 
 void sideLeaf(cairo_t* cr, double x, double y, double dir, double size, Rgb colour) {
     cairo_move_to(cr, x, y);
-    cairo_curve_to(cr, x + dir * size * 0.4, y - size * 0.6, x + dir * size, y - size * 0.5, x + dir * size * 1.2, y - size * 0.1);
+    cairo_curve_to(cr, x + dir * size * 0.4, y - size * 0.6, x + dir * size, y - size * 0.5,
+                   x + dir * size * 1.2, y - size * 0.1);
     cairo_curve_to(cr, x + dir * size * 0.8, y + size * 0.15, x + dir * size * 0.3, y + size * 0.2, x, y);
     cairo_close_path(cr);
     fillStroke(cr, colour, kInk, 1.6);
     cairo_move_to(cr, x, y);
-    cairo_curve_to(cr, x + dir * size * 0.5, y - size * 0.25, x + dir * size * 0.8, y - size * 0.25, x + dir * size * 1.1, y - size * 0.12);
+    cairo_curve_to(cr, x + dir * size * 0.5, y - size * 0.25, x + dir * size * 0.8, y - size * 0.25,
+                   x + dir * size * 1.1, y - size * 0.12);
     setColor(cr, shade(colour, -0.4));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
@@ -83,7 +86,7 @@ void paintGun(cairo_t* cr, int type) {
     const GunStyle& g = kGuns[type];
     const double w = g.width, h = g.height, cx = w / 2;
     switch (type) {
-    case 0: {  // pea pod: a green stem cannon with a rolled leaf
+    case 0: { // pea pod: a green stem cannon with a rolled leaf
         sideLeaf(cr, cx - 8, h - 26, -1, 20, shade(g.body, -0.1));
         sideLeaf(cr, cx + 8, h - 30, 1, 18, shade(g.body, -0.15));
         barrelTube(cr, cx, 12, h - 22, 12, 15, g.body);
@@ -97,7 +100,7 @@ void paintGun(cairo_t* cr, int type) {
         muzzle(cr, cx, 12, 12, g.trim);
         break;
     }
-    case 1: {  // berry sling: a purple bulb barrel with a spring
+    case 1: { // berry sling: a purple bulb barrel with a spring
         bulb(cr, cx, h - 2, 22, 15, shade(g.body, -0.1));
         for (int i = 0; i < 5; ++i) {
             ellipse(cr, cx, h - 28 - i * 9, 11 - i * 0.6, 5);
@@ -115,7 +118,7 @@ void paintGun(cairo_t* cr, int type) {
         muzzle(cr, cx, 11, 10, g.trim);
         break;
     }
-    case 2: {  // cactus: ribs and spines
+    case 2: { // cactus: ribs and spines
         bulb(cr, cx, h - 2, 20, 13, shade(g.body, -0.1));
         barrelTube(cr, cx, 12, h - 20, 13, 15, g.body);
         for (int rib = -1; rib <= 1; ++rib) {
@@ -140,7 +143,7 @@ void paintGun(cairo_t* cr, int type) {
         muzzle(cr, cx, 12, 13, g.trim);
         break;
     }
-    case 3: {  // corn gatling: a cob with three barrels and husk leaves
+    case 3: { // corn gatling: a cob with three barrels and husk leaves
         sideLeaf(cr, cx - 6, h - 22, -1, 22, hex(0x7ac23a));
         sideLeaf(cr, cx + 6, h - 26, 1, 22, hex(0x6aae30));
         roundRect(cr, cx - 16, 26, 32, h - 48, 14);
@@ -158,7 +161,7 @@ void paintGun(cairo_t* cr, int type) {
         fillStroke(cr, hex(0x8a949c), kInk, 1.6);
         break;
     }
-    case 4: {  // pumpkin mortar: a short wide barrel on a pumpkin
+    case 4: { // pumpkin mortar: a short wide barrel on a pumpkin
         for (int i = -1; i <= 1; ++i) {
             ellipse(cr, cx + i * 13, h - 24, 16, 22);
             fillStrokeV(cr, hex(0xffb04a), hex(0xd8600c), h - 46, h - 2, kInk, 2);
@@ -180,7 +183,7 @@ void paintGun(cairo_t* cr, int type) {
         sideLeaf(cr, cx + 10, h - 44, 1, 16, hex(0x4fa82a));
         break;
     }
-    default: {  // carrot rocket: a launcher tube with fins, a carrot peeking out
+    default: { // carrot rocket: a launcher tube with fins, a carrot peeking out
         sideLeaf(cr, cx - 8, h - 22, -1, 18, hex(0x4fbf2a));
         sideLeaf(cr, cx + 8, h - 24, 1, 18, hex(0x45a826));
         bulb(cr, cx, h - 2, 22, 13, hex(0x8a4a1a));
@@ -211,18 +214,18 @@ void paintGun(cairo_t* cr, int type) {
 void paintBullet(cairo_t* cr, int type, double w, double h) {
     const double cx = w / 2;
     switch (type) {
-    case 0:  // pea
+    case 0: // pea
         circle(cr, cx, h / 2, 7);
         fillStrokeV(cr, hex(0xa8f07a), hex(0x3a9a1e), 1, h - 1, kInk, 1.6);
         gloss(cr, cx - 2.5, h / 2 - 2.5, 2.5, 1.8, 0.75);
         break;
-    case 1:  // berry
+    case 1: // berry
         circle(cr, cx, h / 2 + 1, 8);
         fillStrokeV(cr, hex(0xd8a0ff), hex(0x6a22b0), 1, h - 1, kInk, 1.6);
         gloss(cr, cx - 3, h / 2 - 2, 2.8, 2, 0.8);
         sideLeaf(cr, cx, 4, 1, 6, hex(0x4fbf2a));
         break;
-    case 2:  // cactus thorn
+    case 2: // cactus thorn
         cairo_move_to(cr, cx, 1);
         cairo_curve_to(cr, cx + 4, 10, cx + 4.5, h - 6, cx + 3, h - 1);
         cairo_line_to(cr, cx - 3, h - 1);
@@ -230,7 +233,7 @@ void paintBullet(cairo_t* cr, int type, double w, double h) {
         cairo_close_path(cr);
         fillStrokeV(cr, hex(0xfffbe0), hex(0x3aa88a), 0, h, kInk, 1.2);
         break;
-    case 3:  // corn kernel
+    case 3: // corn kernel
         cairo_move_to(cr, cx, 1.5);
         cairo_curve_to(cr, cx + 6, 2, cx + 5.5, h - 2, cx, h - 1.5);
         cairo_curve_to(cr, cx - 5.5, h - 2, cx - 6, 2, cx, 1.5);
@@ -238,7 +241,7 @@ void paintBullet(cairo_t* cr, int type, double w, double h) {
         fillStrokeV(cr, hex(0xfff0a0), hex(0xe8a818), 0, h, kInk, 1.4);
         gloss(cr, cx - 1.5, 6, 1.5, 2.5, 0.7);
         break;
-    case 4: {  // pumpkin bomb with a lit fuse
+    case 4: { // pumpkin bomb with a lit fuse
         ellipse(cr, cx, h / 2 + 3, 9.5, 8.5);
         fillStrokeV(cr, hex(0xffb04a), hex(0xd8600c), 5, h - 1, kInk, 1.6);
         ellipse(cr, cx, h / 2 + 3, 3.5, 8.5);
@@ -255,7 +258,7 @@ void paintBullet(cairo_t* cr, int type, double w, double h) {
         cairo_fill(cr);
         break;
     }
-    default: {  // carrot rocket with its flame
+    default: { // carrot rocket with its flame
         cairo_move_to(cr, cx - 4, h - 12);
         cairo_curve_to(cr, cx - 6, h - 6, cx - 2, h - 3, cx, h - 0.5);
         cairo_curve_to(cr, cx + 2, h - 3, cx + 6, h - 6, cx + 4, h - 12);
@@ -289,8 +292,8 @@ void paintBullet(cairo_t* cr, int type, double w, double h) {
 constexpr int kBulletSize[6][2] = {{16, 16}, {18, 20}, {10, 30}, {12, 16}, {22, 26}, {18, 44}};
 
 // Drops or shards thrown out from the centre: n pieces at distance d.
-void spray(cairo_t* cr, double cx, double cy, int n, double d, double size, Rgb colour, Rgb line, double alpha,
-           uint64_t seed) {
+void spray(cairo_t* cr, double cx, double cy, int n, double d, double size, Rgb colour, Rgb line,
+           double alpha, uint64_t seed) {
     Rng rng(seed);
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * i / n + rng.range(-0.3, 0.3);
@@ -346,12 +349,14 @@ void blast(cairo_t* cr, int step, double cx, double groundY, double scale, doubl
     ellipse(cr, cx, groundY - 6 * scale, ringR, 14 * scale * (1 - 0.4 * t));
     fillStroke(cr, hex(0xffd24a), hex(0xc85a10), 2, std::max(0.0, 1 - t * 1.1));
     if (step >= 2) {
-        smoke(cr, cx, groundY - (60 + 70 * t) * scale, (30 + 30 * t) * scale, std::max(0.3, 1.1 - t), hex(0x9a9088),
-              seed + 3);
-        smoke(cr, cx, groundY - 12 * scale, (26 + 20 * t) * scale, std::max(0.25, 1.05 - t), hex(0xb0a69a), seed + 4);
+        smoke(cr, cx, groundY - (60 + 70 * t) * scale, (30 + 30 * t) * scale, std::max(0.3, 1.1 - t),
+              hex(0x9a9088), seed + 3);
+        smoke(cr, cx, groundY - 12 * scale, (26 + 20 * t) * scale, std::max(0.25, 1.05 - t), hex(0xb0a69a),
+              seed + 4);
     }
     if (step <= 3) {
-        fireball(cr, cx, groundY - (34 + 10 * t) * scale, (44 - 4 * step) * scale, step == 3 ? 0.6 : 1, seed + step);
+        fireball(cr, cx, groundY - (34 + 10 * t) * scale, (44 - 4 * step) * scale, step == 3 ? 0.6 : 1,
+                 seed + step);
     }
     spray(cr, cx, groundY - 30 * scale, 8, (30 + 50 * t) * scale, 4 * scale, hex(0xffc23a), hex(0xa8260a),
           std::max(0.0, 1 - t), seed + 9);
@@ -399,7 +404,7 @@ Surface leafFrame(int step) {
     const struct {
         double angle, length, width;
         Rgb colour;
-    } leaves[] = {{-168, 86, 26, hex(0x3f9a2a)}, {-12, 86, 26, hex(0x3a9226)}, {-150, 70, 22, hex(0x58b83a)},
+    } leaves[] = {{-168, 86, 26, hex(0x3f9a2a)}, {-12, 86, 26, hex(0x3a9226)},  {-150, 70, 22, hex(0x58b83a)},
                   {-30, 70, 22, hex(0x52b034)},  {-128, 56, 20, hex(0x6ac848)}, {-52, 56, 20, hex(0x62c040)}};
     for (const auto& leaf : leaves) {
         cairo_save(pen);

@@ -31,7 +31,8 @@ void woodPlate(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_set_line_width(cr, 1);
     for (int i = 1; i < 4; ++i) {
         cairo_move_to(cr, x, y + h * i / 4.0);
-        cairo_curve_to(cr, x + w * 0.3, y + h * i / 4.0 - 2, x + w * 0.6, y + h * i / 4.0 + 2, x + w, y + h * i / 4.0);
+        cairo_curve_to(cr, x + w * 0.3, y + h * i / 4.0 - 2, x + w * 0.6, y + h * i / 4.0 + 2, x + w,
+                       y + h * i / 4.0);
     }
     cairo_stroke(cr);
     cairo_restore(cr);
@@ -45,7 +46,8 @@ void footIcon(cairo_t* cr, double cx, double cy, double s, Rgb colour) {
     fillStroke(cr, colour, kInk, 2);
     for (int i = 0; i < 4; ++i) {
         const double a = -M_PI / 2 - 0.75 + i * 0.5;
-        circle(cr, cx + std::cos(a) * 0.62 * s, cy + 0.05 * s + std::sin(a) * 0.62 * s, 0.13 * s - i * 0.008 * s);
+        circle(cr, cx + std::cos(a) * 0.62 * s, cy + 0.05 * s + std::sin(a) * 0.62 * s,
+               0.13 * s - i * 0.008 * s);
         fillStroke(cr, colour, kInk, 1.6);
     }
 }
@@ -109,8 +111,8 @@ Surface modeButton(bool bonus) {
     } else {
         flowerIcon(pen, 24, 22, 13, hex(0xff5aa8));
     }
-    drawText(pen, bonus ? "BONUS" : "GUARD", 78, 21, captionStyle(20, hex(0xffffff), bonus ? hex(0x7a4a00) : hex(0x1a5a10)),
-             84);
+    drawText(pen, bonus ? "BONUS" : "GUARD", 78, 21,
+             captionStyle(20, hex(0xffffff), bonus ? hex(0x7a4a00) : hex(0x1a5a10)), 84);
     return s;
 }
 

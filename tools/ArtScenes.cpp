@@ -14,7 +14,9 @@ namespace {
 constexpr int kW = 800, kH = 480;
 constexpr Rgb kInk = hex(0x1f2419);
 
-double cy(double designY) { return canvasY(designY); }
+double cy(double designY) {
+    return canvasY(designY);
+}
 
 void woodSign(cairo_t* cr, double x, double y, double w, double h) {
     // Posts, then the board.
@@ -31,7 +33,8 @@ void woodSign(cairo_t* cr, double x, double y, double w, double h) {
     cairo_set_line_width(cr, 1.4);
     for (int i = 1; i < 5; ++i) {
         cairo_move_to(cr, x, y + h * i / 5.0);
-        cairo_curve_to(cr, x + w * 0.3, y + h * i / 5.0 - 4, x + w * 0.7, y + h * i / 5.0 + 4, x + w, y + h * i / 5.0);
+        cairo_curve_to(cr, x + w * 0.3, y + h * i / 5.0 - 4, x + w * 0.7, y + h * i / 5.0 + 4, x + w,
+                       y + h * i / 5.0);
     }
     cairo_stroke(cr);
     cairo_restore(cr);
@@ -57,7 +60,6 @@ void bigTitle(cairo_t* cr, double cx, double cyy) {
     style.shadow = true;
     drawText(cr, "GARDEN SIEGE", cx, cyy, style, 600);
 }
-
 
 } // namespace
 

@@ -31,8 +31,26 @@ constexpr Look kZombies[14] = {
     {0, 0, 0.7, 0, 54, 0.30, 0.18, hex(0x9aa87a), hex(0x7a6a5a), hex(0x5a5048), hex(0x3a3028), hex(0x8a3a9a),
      hex(0xa08a5a), Hat::Bandana, Held::Cup, Pattern::Rags, Extra::None, 14, 22},
     // 4 mxjjs: the magician with a top hat, a cape and a wand.
-    {0, 0, 0.5, 0, 80, 0.29, 0.145, hex(0xa8c8e0), hex(0x2a2a34), hex(0x26262e), hex(0x111114), hex(0x1c1c22),
-     hex(0x8a3ad0), Hat::TopHat, Held::Wand, Pattern::Tux, Extra::Cape, 6, 22, 18},
+    {0,
+     0,
+     0.5,
+     0,
+     80,
+     0.29,
+     0.145,
+     hex(0xa8c8e0),
+     hex(0x2a2a34),
+     hex(0x26262e),
+     hex(0x111114),
+     hex(0x1c1c22),
+     hex(0x8a3ad0),
+     Hat::TopHat,
+     Held::Wand,
+     Pattern::Tux,
+     Extra::Cape,
+     6,
+     22,
+     18},
     // 5 mnyjs: the mummy, slow and tough.
     {0, 0, 0.5, 0, 82, 0.32, 0.145, hex(0xe6d8b0), hex(0xe6d8b0), hex(0xe6d8b0), hex(0xb8a880), hex(0xe6d8b0),
      hex(0xc8ff6a), Hat::MummyWrap, Held::None, Pattern::Bandages, Extra::None, 10, 16},
@@ -55,8 +73,26 @@ constexpr Look kZombies[14] = {
     {0, 0, 0.5, 0, 136, 0.36, 0.13, hex(0x6a9a4a), hex(0x7a4a2a), hex(0x4a4a3a), hex(0x2a2018), hex(0x7a8a94),
      hex(0x5a3a1a), Hat::HornHelm, Held::Club, Pattern::Rags, Extra::None, 10, 20},
     // 12 lwjs: boss, the zombie king in a trailing robe (feet at 0.35, 20 points up).
-    {0, 0, 0.35, 20, 140, 0.38, 0.13, hex(0x9ab86a), hex(0x6a2a9a), hex(0x4a1a6a), hex(0x2a1a10), hex(0xe6b53a),
-     hex(0xb8182e), Hat::Crown, Held::Sceptre, Pattern::Robe, Extra::Train, 6, 14, 40},
+    {0,
+     0,
+     0.35,
+     20,
+     140,
+     0.38,
+     0.13,
+     hex(0x9ab86a),
+     hex(0x6a2a9a),
+     hex(0x4a1a6a),
+     hex(0x2a1a10),
+     hex(0xe6b53a),
+     hex(0xb8182e),
+     Hat::Crown,
+     Held::Sceptre,
+     Pattern::Robe,
+     Extra::Train,
+     6,
+     14,
+     40},
     // 13 bljs: boss, the ice giant.
     {0, 0, 0.5, 0, 130, 0.48, 0.13, hex(0x9fd8f0), hex(0x5aa0c8), hex(0x3a6a90), hex(0x2a4a66), hex(0x6cc4f0),
      hex(0x1d4a66), Hat::IceCrown, Held::IceFists, Pattern::Armor, Extra::Spikes, 8, 16},
@@ -73,15 +109,32 @@ constexpr Look kBonus[4] = {
      hex(0xffd23a), Hat::LuckyCap, Held::Gem, Pattern::Dots, Extra::None, 18, 36},
 };
 
-constexpr Look kThief = {0, 0, 0.5, 0, 60, 0.30, 0.165, hex(0x8ab870), hex(0xf2f2f2), hex(0x22242a), hex(0x111114),
-                         hex(0x2a2a30), hex(0x22242a), Hat::Beanie, Held::None, Pattern::Stripes, Extra::None, 0, 16};
+constexpr Look kThief = {0,
+                         0,
+                         0.5,
+                         0,
+                         60,
+                         0.30,
+                         0.165,
+                         hex(0x8ab870),
+                         hex(0xf2f2f2),
+                         hex(0x22242a),
+                         hex(0x111114),
+                         hex(0x2a2a30),
+                         hex(0x22242a),
+                         Hat::Beanie,
+                         Held::None,
+                         Pattern::Stripes,
+                         Extra::None,
+                         0,
+                         16};
 
 // The 9 steps of a death: the zombie flinches, its head pops off and falls, the body crumples into a
 // heap that vanishes in a puff.
 struct DeathStep {
     double lean, armNear, armFar, collapse;
     bool headOn;
-    double headUp, headForward, headSpin;  // the flying head, as fractions of the height above its rest place
+    double headUp, headForward, headSpin; // the flying head, as fractions of the height above its rest place
     bool heap;
     double alpha, puff;
 };
@@ -108,7 +161,9 @@ Pose hoverPose(const Look& look, int step) {
     return pose;
 }
 
-Pose zombiePose(int type, const Look& look, int step) { return type == 9 ? hoverPose(look, step) : walkPose(look, step); }
+Pose zombiePose(int type, const Look& look, int step) {
+    return type == 9 ? hoverPose(look, step) : walkPose(look, step);
+}
 
 Pose thiefPose(int step) {
     Pose pose;
@@ -179,7 +234,9 @@ Surface paintFigure(const Look& look, int canvasHeight, const Pose& pose) {
     return s;
 }
 
-int deathCanvasHeight(const Look& look) { return look.canvasHeight + int(look.height * 0.32); }
+int deathCanvasHeight(const Look& look) {
+    return look.canvasHeight + int(look.height * 0.32);
+}
 
 } // namespace
 
@@ -263,8 +320,8 @@ Surface zombieDeathFrame(int type, int step) {
         }
     }
     if (d.puff > 0) {
-        drawPuff(pen, 0.05 * h, 0.22 * h, 0.32 * h * d.puff, std::min(1.0, d.alpha + 0.2) * (step == 9 ? 0.5 : 0.9),
-                 uint64_t(type * 10 + step));
+        drawPuff(pen, 0.05 * h, 0.22 * h, 0.32 * h * d.puff,
+                 std::min(1.0, d.alpha + 0.2) * (step == 9 ? 0.5 : 0.9), uint64_t(type * 10 + step));
     }
     return s;
 }
@@ -290,7 +347,8 @@ Surface bossDefeated(int type) {
             cairo_line_to(pen, size * 0.9, size * 0.4);
             cairo_line_to(pen, size * 0.6, -size * 0.6);
             cairo_close_path(pen);
-            fillStrokeV(pen, hex(0xf0fbff), i % 3 == 0 ? hex(0x5aa0c8) : hex(0x9fd8f0), size, -size, hex(0x1d4a66), 2);
+            fillStrokeV(pen, hex(0xf0fbff), i % 3 == 0 ? hex(0x5aa0c8) : hex(0x9fd8f0), size, -size,
+                        hex(0x1d4a66), 2);
             cairo_restore(pen);
         }
         drawHead(pen, look, 0.05 * h, 0.3 * h, 200, true);

@@ -132,7 +132,8 @@ bool drawContactSheet(const std::string& file, const std::string& filter, double
         cairo_translate(pen, it.x, it.y);
         cairo_scale(pen, it.scale, it.scale);
         cairo_set_source_surface(pen, it.picture.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(pen), it.scale >= 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_filter(cairo_get_source(pen),
+                                 it.scale >= 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_paint(pen);
         cairo_restore(pen);
         drawTextLeft(pen, it.label, it.x, it.y + h + 8, labelStyle, it.cellWidth - 4);

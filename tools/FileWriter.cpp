@@ -2,11 +2,10 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <stb_image_write.h>
 
 namespace gsassets {
 
@@ -38,7 +37,8 @@ std::vector<uint8_t> encodeJpeg(const Surface& surface, int quality, Rgb backgro
     const int h = surface.height();
     const uint8_t* data = surface.data();
     const int stride = surface.stride();
-    const int bgR = int(background.r * 255 + 0.5), bgG = int(background.g * 255 + 0.5), bgB = int(background.b * 255 + 0.5);
+    const int bgR = int(background.r * 255 + 0.5), bgG = int(background.g * 255 + 0.5),
+              bgB = int(background.b * 255 + 0.5);
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));

@@ -15,6 +15,8 @@ enum class GardenLight { Day, Dusk, Gold };
 void paintGarden(cairo_t* cr, GardenLight light, bool decorate, uint64_t seed);
 
 // Canvas y (top down) of a design y (bottom up).
-inline double canvasY(double designY) { return 480 - designY; }
+inline double canvasY(double designY) {
+    return 480 - designY;
+}
 
 } // namespace gsassets

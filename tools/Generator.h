@@ -22,7 +22,7 @@ GenerateReport generatePack(const std::string& outDir);
 bool drawContactSheet(const std::string& file, const std::string& filter, double scale);
 
 // Mock screens of the game (title, play field, every dialog, the modes, the stomp) composed from the
-// pack's pictures at the positions of the specification: a review aid, not part of the pack.
+// pack's pictures at the positions the game uses: a review aid, not part of the pack.
 bool drawPreview(const std::string& file);
 
 } // namespace gsassets

@@ -9,19 +9,22 @@ namespace gsassets {
 
 namespace {
 
-// The parts of the frame names that tell the zombie types apart (Part 5.1), in type order.
-constexpr const char* kZombieKeys[14] = {"yzjs",  "yrjs", "xcjs", "qgjs",   "mxjjs", "mnyjs", "mljs",
-                                         "lbbjs", "hdjs", "embfjs", "dbjs", "cjdbjs", "lwjs", "bljs"};
+// The parts of the frame names that tell the zombie types apart, in type order.
+constexpr const char* kZombieKeys[14] = {"yzjs",  "yrjs", "xcjs",   "qgjs", "mxjjs",  "mnyjs", "mljs",
+                                         "lbbjs", "hdjs", "embfjs", "dbjs", "cjdbjs", "lwjs",  "bljs"};
 // Gun type -> the name part of its sheet and frames (Parts 4.4 and 5.2).
 constexpr const char* kGunKeys[6] = {"wdp", "jgp", "xrzc", "dmg", "xgts", "cgp"};
-// The gun sheets in the preloading order of Part 1.3, as gun types.
+// The gun sheets in the preloading order, as gun types.
 constexpr int kGunSheetOrder[6] = {3, 5, 1, 0, 4, 2};
 // Bullet-effect sheets in preloading order, with the impact each one draws.
 constexpr struct {
     const char* key;
     Impact impact;
-} kImpactSheets[5] = {{"mg", Impact::Kernel}, {"wd", Impact::Pea}, {"cg", Impact::Rocket},
-                      {"xg", Impact::Pumpkin}, {"xrz", Impact::Thorn}};
+} kImpactSheets[5] = {{"mg", Impact::Kernel},
+                      {"wd", Impact::Pea},
+                      {"cg", Impact::Rocket},
+                      {"xg", Impact::Pumpkin},
+                      {"xrz", Impact::Thorn}};
 constexpr int kBetMultipliers[6] = {1, 2, 5, 10, 20, 50};
 
 std::string format(const char* pattern, int value) {
@@ -64,10 +67,13 @@ Asset sheet(std::string plist, std::string texture, std::string group, std::vect
 }
 
 // Frames named by printf pattern with the numbers from..to.
-std::vector<FrameAsset> series(const char* pattern, int from, int to, const std::function<Surface(int)>& paint) {
+std::vector<FrameAsset> series(const char* pattern, int from, int to,
+                               const std::function<Surface(int)>& paint) {
     std::vector<FrameAsset> frames;
     for (int i = from; i <= to; ++i) {
-        frames.push_back({format(pattern, i), [paint, i] { return paint(i); }});
+        frames.push_back({format(pattern, i), [paint, i] {
+                              return paint(i);
+                          }});
     }
     return frames;
 }
@@ -107,20 +113,26 @@ void addZombieSheets(std::vector<Asset>& pack) {
                                     [type](int step) { return zombieWalkFrame(type, step); })));
         std::vector<FrameAsset> death;
         if (type == 12) {
-            death.push_back({"zombie_lwjs_dead_1.png", [] { return bossDefeated(12); }});
+            death.push_back({"zombie_lwjs_dead_1.png", [] {
+                                 return bossDefeated(12);
+                             }});
         } else if (type == 13) {
-            death.push_back({"zombie_bljs_dead_src.png", [] { return bossDefeated(13); }});
+            death.push_back({"zombie_bljs_dead_src.png", [] {
+                                 return bossDefeated(13);
+                             }});
         } else {
             death = series(format("zombie_%s_dead_%%d.png", key).c_str(), 1, 9,
                            [type](int step) { return zombieDeathFrame(type, step); });
         }
         pack.push_back(sheet(dead + "2.plist", dead, "enemy", std::move(death)));
     }
-    pack.push_back(sheet("enemy/Zombie_Pao2.plist", "enemy/Zombie_Pao", "enemy", series("Zombie_Pao_%d.png", 1, 5, hitMark)));
+    pack.push_back(sheet("enemy/Zombie_Pao2.plist", "enemy/Zombie_Pao", "enemy",
+                         series("Zombie_Pao_%d.png", 1, 5, hitMark)));
 }
 
 void addPlaySheets(std::vector<Asset>& pack) {
-    pack.push_back(sheet("play/drop_gold.plist", "play/drop_gold.png", "play", series("drop_gold_%d.png", 1, 4, coinFrame)));
+    pack.push_back(sheet("play/drop_gold.plist", "play/drop_gold.png", "play",
+                         series("drop_gold_%d.png", 1, 4, coinFrame)));
     for (int which = 1; which <= 4; ++which) {
         const std::string base = format("caijin/handsel_model_wrjs_%02d", which);
         pack.push_back(sheet(base + ".plist", base + ".png", "caijin",
@@ -130,8 +142,10 @@ void addPlaySheets(std::vector<Asset>& pack) {
     pack.push_back(sheet("caijin/guardian_zombie.plist", "caijin/guardian_zombie.png", "caijin",
                          series("guardian_zombie_%d.png", 0, 5, thiefFrame)));
 
-    pack.push_back(sheet("gun/leaves_shot.plist", "gun/leaves_shot.png", "gun", series("leaves_%d.png", 1, 3, leafFrame)));
-    pack.push_back(sheet("gun/light_shot.plist", "gun/light_shot.png", "gun", series("shot_%d.png", 1, 2, muzzleFlash)));
+    pack.push_back(sheet("gun/leaves_shot.plist", "gun/leaves_shot.png", "gun",
+                         series("leaves_%d.png", 1, 3, leafFrame)));
+    pack.push_back(
+        sheet("gun/light_shot.plist", "gun/light_shot.png", "gun", series("shot_%d.png", 1, 2, muzzleFlash)));
     for (const auto& fx : kImpactSheets) {
         const Impact impact = fx.impact;
         const std::string base = format("gun/%s_bullet_effect", fx.key);
@@ -143,24 +157,34 @@ void addPlaySheets(std::vector<Asset>& pack) {
         const char* key = kGunKeys[type];
         const std::string base = format("gun/%s_shot", key);
         pack.push_back(sheet(base + ".plist", base + ".png", "gun",
-                             {{format("%s_gun.png", key), [type] { return gunPicture(type); }},
-                              {format("%s_bullet.png", key), [type] { return bulletPicture(type); }}}));
+                             {{format("%s_gun.png", key),
+                               [type] {
+                                   return gunPicture(type);
+                               }},
+                              {format("%s_bullet.png", key), [type] {
+                                   return bulletPicture(type);
+                               }}}));
     }
 
-    // The spec loads "play/butEffectFrame" but names none of its frames: a four-step button glow.
+    // The game loads "play/butEffectFrame" but names none of its frames: a four-step button glow.
     pack.push_back(sheet("play/butEffectFrame.plist", "play/butEffectFrame.png", "play",
                          series("butEffectFrame_%d.png", 1, 4, buttonGlow)));
-    pack.push_back(sheet("play/effect_boss_trample_on_foot.plist", "play/effect_boss_trample_on_foot.png", "stomp",
-                         series("effect_boss_trample_on_foot_%d.png", 1, 4, stompFoot)));
+    pack.push_back(sheet("play/effect_boss_trample_on_foot.plist", "play/effect_boss_trample_on_foot.png",
+                         "stomp", series("effect_boss_trample_on_foot_%d.png", 1, 4, stompFoot)));
     // The six dust frames are split over the two smoke sheets, so that each name is defined once.
-    pack.push_back(sheet("play/effect_boss_trample_on_smoke_x1.plist", "play/effect_boss_trample_on_smoke_x1.png",
-                         "stomp", series("effect_boss_trample_on_smoke_%d.png", 1, 3, dustCloud)));
-    pack.push_back(sheet("play/effect_boss_trample_on_smoke_x2.plist", "play/effect_boss_trample_on_smoke_x2.png",
-                         "stomp", series("effect_boss_trample_on_smoke_%d.png", 4, 6, dustCloud)));
-    pack.push_back(sheet("play/tipsFrames.plist", "play/tipsFrames.png", "play", series("tips_%d.png", 1, 2, tipPointer)));
+    pack.push_back(sheet("play/effect_boss_trample_on_smoke_x1.plist",
+                         "play/effect_boss_trample_on_smoke_x1.png", "stomp",
+                         series("effect_boss_trample_on_smoke_%d.png", 1, 3, dustCloud)));
+    pack.push_back(sheet("play/effect_boss_trample_on_smoke_x2.plist",
+                         "play/effect_boss_trample_on_smoke_x2.png", "stomp",
+                         series("effect_boss_trample_on_smoke_%d.png", 4, 6, dustCloud)));
+    pack.push_back(sheet("play/tipsFrames.plist", "play/tipsFrames.png", "play",
+                         series("tips_%d.png", 1, 2, tipPointer)));
     std::vector<FrameAsset> bets;
     for (int m : kBetMultipliers) {
-        bets.push_back({format("beix%d.png", m), [m] { return betBadge(m); }});
+        bets.push_back({format("beix%d.png", m), [m] {
+                            return betBadge(m);
+                        }});
     }
     pack.push_back(sheet("play/fanbeiF.plist", "play/fanbeiF.png", "play", std::move(bets)));
 }
@@ -192,7 +216,7 @@ void addPictures(std::vector<Asset>& pack) {
     }
     pack.push_back(png("play/tips_1_info.png", "play", tipExplanation));
 
-    // Zombie extras (Part 5.1).
+    // Zombie extras.
     pack.push_back(png("enemy/shadow", "enemy", zombieShadow));
     pack.push_back(png("caijin/shenzi.png", "caijin", thiefRope));
 
@@ -218,19 +242,25 @@ void addPictures(std::vector<Asset>& pack) {
     pack.push_back(png("shop/but_close.png", "shop", closeButton));
     pack.push_back(png("shop/titleDaZhao.png", "shop", [] { return titleText("ULTIMATE STOMP"); }));
     pack.push_back(png("shop/itemDaZhao.png", "shop", stompOffer));
-    pack.push_back(png("shop/but_call.png", "shop", [=] { return dialogButton("1000", green, ButtonIcon::Coin, 190); }));
+    pack.push_back(
+        png("shop/but_call.png", "shop", [=] { return dialogButton("1000", green, ButtonIcon::Coin, 190); }));
     pack.push_back(png("shop/titleClose.png", "shop", [] { return titleText("LEAVE THE GAME?"); }));
     pack.push_back(png("shop/itemClose.png", "shop", quitQuestion));
-    pack.push_back(png("shop/but_ok.png", "shop", [=] { return dialogButton("OK", green, ButtonIcon::Check, 160); }));
+    pack.push_back(
+        png("shop/but_ok.png", "shop", [=] { return dialogButton("OK", green, ButtonIcon::Check, 160); }));
     pack.push_back(png("shop/titleJiesuan.png", "shop", [] { return titleText("RESULTS"); }));
-    pack.push_back(png("shop/jiesuan_jiangshi.png", "shop", [] { return resultRow(RowIcon::Zombie, "zombies"); }));
+    pack.push_back(
+        png("shop/jiesuan_jiangshi.png", "shop", [] { return resultRow(RowIcon::Zombie, "zombies"); }));
     pack.push_back(png("shop/jiesuan_hua.png", "shop", [] { return resultRow(RowIcon::Flower, "flowers"); }));
     pack.push_back(png("shop/jiesuan_jinbi.png", "shop", [] { return resultRow(RowIcon::Coin, "gold"); }));
-    pack.push_back(png("shop/but_goon.png", "shop", [=] { return dialogButton("OK", blue, ButtonIcon::Check, 160); }));
+    pack.push_back(
+        png("shop/but_goon.png", "shop", [=] { return dialogButton("OK", blue, ButtonIcon::Check, 160); }));
     pack.push_back(png("pause/txt.png", "shop", [] { return titleText("PAUSED"); }));
     pack.push_back(png("pause/info.png", "shop", pauseInfo));
-    pack.push_back(png("pause/but_goonFree.png", "shop", [=] { return dialogButton("CONTINUE", green, ButtonIcon::Play, 170); }));
-    pack.push_back(png("pause/but_home.png", "shop", [=] { return dialogButton("HOME", orange, ButtonIcon::Home, 150); }));
+    pack.push_back(png("pause/but_goonFree.png", "shop",
+                       [=] { return dialogButton("CONTINUE", green, ButtonIcon::Play, 170); }));
+    pack.push_back(png("pause/but_home.png", "shop",
+                       [=] { return dialogButton("HOME", orange, ButtonIcon::Home, 150); }));
 
     // Digit atlases: ten cells '0'..'9' (and ':' after '9' in the floating-gold atlas, drawn as '+').
     pack.push_back(png("num/ownGoldNum.png", "num", [] { return digitAtlas(Digits::OwnGold); }));

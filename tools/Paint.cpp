@@ -5,7 +5,9 @@
 
 namespace gsassets {
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 Rgb shade(Rgb c, double amount) {
     return amount >= 0 ? mix(c, hex(0xffffff), amount) : mix(c, hex(0x000000), -amount);
@@ -49,7 +51,9 @@ uint8_t* Surface::mutableData() {
     return cairo_image_surface_get_data(surface_);
 }
 
-int Surface::stride() const { return cairo_image_surface_get_stride(surface_); }
+int Surface::stride() const {
+    return cairo_image_surface_get_stride(surface_);
+}
 
 Pen::Pen(Surface& surface) : cr_(cairo_create(surface.get())) {
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
@@ -71,11 +75,15 @@ uint64_t Rng::next() {
     return z ^ (z >> 31);
 }
 
-double Rng::unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::unit() {
+    return double(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 // --- paths ---
 
-void setColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColor(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
@@ -217,11 +225,12 @@ double fittedSize(cairo_t* cr, const std::string& text, TextStyle& style, double
     return size;
 }
 
-double paintText(cairo_t* cr, const std::string& text, double x, double cy, const TextStyle& style, double size) {
+double paintText(cairo_t* cr, const std::string& text, double x, double cy, const TextStyle& style,
+                 double size) {
     selectFont(cr, size, style.bold);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
-    const double baseline = cy + 0.36 * size;  // centres the capital letters on cy
+    const double baseline = cy + 0.36 * size; // centres the capital letters on cy
     const double originX = x - ext.x_bearing;
     cairo_save(cr);
     if (style.shadow) {
@@ -267,13 +276,15 @@ double textWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
     return ext.width;
 }
 
-double drawText(cairo_t* cr, const std::string& text, double cx, double cy, TextStyle style, double maxWidth) {
+double drawText(cairo_t* cr, const std::string& text, double cx, double cy, TextStyle style,
+                double maxWidth) {
     const double size = fittedSize(cr, text, style, maxWidth);
     const double w = textWidth(cr, text, size, style.bold);
     return paintText(cr, text, cx - w / 2, cy, style, size);
 }
 
-double drawTextLeft(cairo_t* cr, const std::string& text, double x, double cy, TextStyle style, double maxWidth) {
+double drawTextLeft(cairo_t* cr, const std::string& text, double x, double cy, TextStyle style,
+                    double maxWidth) {
     const double size = fittedSize(cr, text, style, maxWidth);
     return paintText(cr, text, x, cy, style, size);
 }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cairo.h>
-
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -107,17 +106,19 @@ struct TextStyle {
     double size = 20;
     bool bold = true;
     Rgb fill = hex(0xffffff);
-    Rgb fillBottom = hex(0xffffff);  // vertical gradient to this colour
+    Rgb fillBottom = hex(0xffffff); // vertical gradient to this colour
     bool gradient = false;
     Rgb outline = hex(0x000000);
-    double outlineWidth = 0;         // 0: no outline
-    bool shadow = false;             // a dark copy 2 points lower
+    double outlineWidth = 0; // 0: no outline
+    bool shadow = false;     // a dark copy 2 points lower
 };
 // Draws `text` centred on (cx, cy) (centre of its ink box); shrinks the size until the text fits in
 // maxWidth (when > 0). Returns the width drawn.
-double drawText(cairo_t* cr, const std::string& text, double cx, double cy, TextStyle style, double maxWidth = 0);
+double drawText(cairo_t* cr, const std::string& text, double cx, double cy, TextStyle style,
+                double maxWidth = 0);
 // Left-aligned variant: the ink box starts at x, centred vertically on cy.
-double drawTextLeft(cairo_t* cr, const std::string& text, double x, double cy, TextStyle style, double maxWidth = 0);
+double drawTextLeft(cairo_t* cr, const std::string& text, double x, double cy, TextStyle style,
+                    double maxWidth = 0);
 // Width of the text's ink box at a given size.
 double textWidth(cairo_t* cr, const std::string& text, double size, bool bold);
 

@@ -1,5 +1,5 @@
 // The preview: mock screens of the game composed from the pack's own pictures at the positions,
-// anchors and scales the specification gives (play field, dialogs, the modes, the stomp), so that
+// anchors and scales the game uses (play field, dialogs, the modes, the stomp), so that
 // the art can be judged where it will stand. A review aid only; it writes nothing into the pack.
 #include "tools/FileWriter.h"
 #include "tools/Generator.h"
@@ -58,8 +58,8 @@ struct Screen {
     double h(const std::string& name) { return lib.get(name).height(); }
 
     // A number label from a digit atlas (first character '0').
-    void label(const std::string& atlas, int cw, int ch, const std::string& text, double x, double y, double ax,
-               double ay, double scale) {
+    void label(const std::string& atlas, int cw, int ch, const std::string& text, double x, double y,
+               double ax, double ay, double scale) {
         const Surface& s = lib.get(atlas);
         const double width = cw * double(text.size());
         cairo_save(cr);
@@ -90,10 +90,17 @@ struct Screen {
     void zombie(int type, const std::string& frame, double x, double y, bool mirrored) {
         const double zw = w(frame);
         double sx = 0.5 * zw, sy = 0, scale = 0.35;
-        if (type == 1 || type == 3 || type == 7) sx = zw * 0.7;
-        if (type == 9) sy = -30;
-        if (type == 12) { sx = zw * 0.35; sy = 20; scale = 0.95; }
-        if (type == 13) scale = 0.95;
+        if (type == 1 || type == 3 || type == 7)
+            sx = zw * 0.7;
+        if (type == 9)
+            sy = -30;
+        if (type == 12) {
+            sx = zw * 0.35;
+            sy = 20;
+            scale = 0.95;
+        }
+        if (type == 13)
+            scale = 0.95;
         const double m = mirrored ? -1 : 1;
         if (type <= 13) {
             // Child of the zombie: node space origin at the content box's lower left.
@@ -102,7 +109,7 @@ struct Screen {
         put(frame, x, y, 0.5, 0, m, 1);
     }
 
-    // The heads-up display of the play field (Part 4.1).
+    // The heads-up display of the play field.
     void hud(int gunType, double aim) {
         put("play/Bg_gold.png", 111, 28);
         label("num/ownGoldNum.png", 14, 25, "12480", 111, 28, 0.5, 0.5, 1);
@@ -174,12 +181,13 @@ void playScreen(Screen& s) {
         double x;
         bool mirrored;
         const char* frame;
-    } zombies[] = {{0, 0, 120, true, "zombie_yzjs_move_2.png"},    {8, 1, 660, false, "zombie_hdjs_move_4.png"},
-                   {4, 2, 300, true, "zombie_mxjjs_move_1.png"},   {5, 3, 520, false, "zombie_mnyjs_move_3.png"},
-                   {9, 4, 200, true, "zombie_embfjs_move_2.png"},  {1, 4, 640, false, "zombie_yrjs_move_5.png"},
-                   {2, 5, 420, false, "zombie_xcjs_move_6.png"},   {6, 5, 60, true, "zombie_mljs_move_3.png"},
-                   {12, 6, 700, false, "zombie_lwjs_move_2.png"},  {3, 7, 250, true, "zombie_qgjs_move_4.png"},
-                   {10, 7, 520, false, "zombie_dbjs_dead_4.png"}, {7, 2, 730, false, "zombie_lbbjs_move_2.png"}};
+    } zombies[] = {
+        {0, 0, 120, true, "zombie_yzjs_move_2.png"},   {8, 1, 660, false, "zombie_hdjs_move_4.png"},
+        {4, 2, 300, true, "zombie_mxjjs_move_1.png"},  {5, 3, 520, false, "zombie_mnyjs_move_3.png"},
+        {9, 4, 200, true, "zombie_embfjs_move_2.png"}, {1, 4, 640, false, "zombie_yrjs_move_5.png"},
+        {2, 5, 420, false, "zombie_xcjs_move_6.png"},  {6, 5, 60, true, "zombie_mljs_move_3.png"},
+        {12, 6, 700, false, "zombie_lwjs_move_2.png"}, {3, 7, 250, true, "zombie_qgjs_move_4.png"},
+        {10, 7, 520, false, "zombie_dbjs_dead_4.png"}, {7, 2, 730, false, "zombie_lbbjs_move_2.png"}};
     for (const auto& z : zombies) {
         s.zombie(z.type, z.frame, z.x, 280 - 24 * z.lane, z.mirrored);
     }
@@ -190,8 +198,8 @@ void playScreen(Screen& s) {
     s.put("wdp_bullet.png", 452, 200, 0.5, 0.5, 1, 1, 25);
     s.put("wdp_bullet.png", 426, 140, 0.5, 0.5, 1, 1, 25);
     for (int i = 0; i < 5; ++i) {
-        s.put("drop_gold_" + std::to_string(1 + i % 4) + ".png", 520 + 20 * (i - 2), 300 + 50 - 10 * std::abs(i - 2),
-              0.5, 0.5, 0.55, 0.55);
+        s.put("drop_gold_" + std::to_string(1 + i % 4) + ".png", 520 + 20 * (i - 2),
+              300 + 50 - 10 * std::abs(i - 2), 0.5, 0.5, 0.55, 0.55);
     }
     s.put("drop_gold_1.png", 200, 90, 0.5, 0.5, 0.55, 0.55);
     s.label("num/dropGoldNum.png", 25, 33, ":200", 520, 380, 0, 0.5, 0.9);
@@ -262,7 +270,7 @@ void guardScreen(Screen& s) {
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 10; ++col) {
             if ((row * 10 + col) % 7 == 3) {
-                continue;  // eaten
+                continue; // eaten
             }
             s.put("caijin/flower.png", 100 + col * 200.0 / 3, 161 + 60 * row);
         }
@@ -310,7 +318,8 @@ void stompScreen(Screen& s) {
     const double fh = s.h("effect_boss_trample_on_foot_1.png");
     s.put("effect_boss_trample_on_foot_3.png", 550, 480 - fh / 2);
     for (int i = 0; i < 5; ++i) {
-        s.put("effect_boss_trample_on_smoke_" + std::to_string(1 + i) + ".png", 720 - i * 150, 160 + (i % 3) * 80);
+        s.put("effect_boss_trample_on_smoke_" + std::to_string(1 + i) + ".png", 720 - i * 150,
+              160 + (i % 3) * 80);
     }
 }
 
@@ -318,9 +327,19 @@ void stompScreen(Screen& s) {
 
 bool drawPreview(const std::string& file) {
     Library lib;
-    const std::vector<std::function<void(Screen&)>> screens = {
-        titleScreen, playScreen, pauseScreen, tipScreen, stompOfferScreen, quitScreen, guardScreen, bonusScreen,
-        stompScreen, [](Screen& s) { resultScreen(s, true); }, [](Screen& s) { resultScreen(s, false); }};
+    const std::vector<std::function<void(Screen&)>> screens = {titleScreen,
+                                                               playScreen,
+                                                               pauseScreen,
+                                                               tipScreen,
+                                                               stompOfferScreen,
+                                                               quitScreen,
+                                                               guardScreen,
+                                                               bonusScreen,
+                                                               stompScreen,
+                                                               [](Screen& s) { resultScreen(s, true); },
+                                                               [](Screen& s) {
+                                                                   resultScreen(s, false);
+                                                               }};
     const int columns = 3, count = int(screens.size()), rows = (count + columns - 1) / columns;
     Surface page(810 * columns - 10, 490 * rows - 10);
     Pen pen(page);

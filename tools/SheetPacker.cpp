@@ -28,10 +28,17 @@ std::string escapeXml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -100,7 +107,14 @@ PackedSheet packSheet(const std::vector<NamedSurface>& frames) {
             y += shelf + kGap;
             shelf = 0;
         }
-        placed[i] = {frames[i].name, x, y, b.width, b.height, b.x, b.y, frames[i].surface.width(),
+        placed[i] = {frames[i].name,
+                     x,
+                     y,
+                     b.width,
+                     b.height,
+                     b.x,
+                     b.y,
+                     frames[i].surface.width(),
                      frames[i].surface.height()};
         x += b.width + kGap;
         shelf = std::max(shelf, b.height);
@@ -129,7 +143,8 @@ PackedSheet packSheet(const std::vector<NamedSurface>& frames) {
 std::string sheetPlist(const PackedSheet& sheet, const std::string& textureFileName) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n"
            "<dict>\n"
            "    <key>frames</key>\n"
@@ -141,14 +156,15 @@ std::string sheetPlist(const PackedSheet& sheet, const std::string& textureFileN
         out << "        <key>" << escapeXml(f.name) << "</key>\n"
             << "        <dict>\n"
             << "            <key>frame</key>\n"
-            << "            <string>{{" << f.x << "," << f.y << "},{" << f.width << "," << f.height << "}}</string>\n"
+            << "            <string>{{" << f.x << "," << f.y << "},{" << f.width << "," << f.height
+            << "}}</string>\n"
             << "            <key>offset</key>\n"
             << "            <string>{" << offsetX << "," << offsetY << "}</string>\n"
             << "            <key>rotated</key>\n"
             << "            <false/>\n"
             << "            <key>sourceColorRect</key>\n"
-            << "            <string>{{" << f.sourceX << "," << f.sourceY << "},{" << f.width << "," << f.height
-            << "}}</string>\n"
+            << "            <string>{{" << f.sourceX << "," << f.sourceY << "},{" << f.width << ","
+            << f.height << "}}</string>\n"
             << "            <key>sourceSize</key>\n"
             << "            <string>{" << f.sourceWidth << "," << f.sourceHeight << "}</string>\n"
             << "        </dict>\n";

@@ -21,11 +21,11 @@ struct NamedSurface {
 
 struct PackedFrame {
     std::string name;
-    int x = 0;  // place in the texture
+    int x = 0; // place in the texture
     int y = 0;
-    int width = 0;  // trimmed size
+    int width = 0; // trimmed size
     int height = 0;
-    int sourceX = 0;  // where the trimmed rectangle sits in the untrimmed canvas (top left origin)
+    int sourceX = 0; // where the trimmed rectangle sits in the untrimmed canvas (top left origin)
     int sourceY = 0;
     int sourceWidth = 0;
     int sourceHeight = 0;

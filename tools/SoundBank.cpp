@@ -43,32 +43,32 @@ Samples cannonShot(int gunType) {
     Noise n(100 + uint64_t(gunType));
     OnePole lp, hp;
     switch (gunType) {
-    case 0:  // pea pod: a round "pop"
+    case 0: // pea pod: a round "pop"
         return render(0.16, 0.8, [=](double t) mutable {
             return a.sine(glide(t, 700, 170, 0.1)) * envelope(t, 0.002, 0.05) +
                    0.4 * lp.lowPass(n.white(), 2500) * envelope(t, 0.001, 0.015);
         });
-    case 1:  // berry sling: a springy "boing"
+    case 1: // berry sling: a springy "boing"
         return render(0.3, 0.75, [=](double t) mutable {
             const double f = 260 + 140 * std::sin(kTau * 18 * t) * std::exp(-t * 6) + 220 * std::exp(-t * 10);
             return a.triangle(f) * envelope(t, 0.003, 0.11);
         });
-    case 2:  // thorn: a bright "zing"
+    case 2: // thorn: a bright "zing"
         return render(0.22, 0.7, [=](double t) mutable {
             return hp.highPass(a.saw(glide(t, 2400, 700, 0.2)), 500) * envelope(t, 0.002, 0.07) +
                    0.3 * b.sine(3200) * envelope(t, 0.001, 0.03);
         });
-    case 3:  // corn gatling: a dry "tat"
+    case 3: // corn gatling: a dry "tat"
         return render(0.08, 0.8, [=](double t) mutable {
             return 0.7 * lp.lowPass(n.white(), 4000) * envelope(t, 0.0005, 0.012) +
                    a.sine(glide(t, 320, 120, 0.05)) * envelope(t, 0.001, 0.025);
         });
-    case 4:  // pumpkin mortar: a hollow "thoomp"
+    case 4: // pumpkin mortar: a hollow "thoomp"
         return render(0.35, 0.85, [=](double t) mutable {
             return a.sine(glide(t, 220, 55, 0.2)) * envelope(t, 0.004, 0.11) +
                    0.35 * lp.lowPass(n.white(), 900) * envelope(t, 0.002, 0.05);
         });
-    default:  // carrot rocket: a rising "whoosh"
+    default: // carrot rocket: a rising "whoosh"
         return render(0.5, 0.75, [=](double t) mutable {
             const double cutoff = glide(t, 400, 5000, 0.45);
             return hp.highPass(lp.lowPass(n.white(), cutoff), cutoff * 0.3) * gate(t, 0.5, 0.08) +
@@ -82,33 +82,34 @@ Samples hitSound(int gunType) {
     Noise n(200 + uint64_t(gunType));
     OnePole lp, lp2;
     switch (gunType) {
-    case 0:  // green splat
+    case 0: // green splat
         return render(0.14, 0.8, [=](double t) mutable {
             return lp.lowPass(n.white(), 1800) * envelope(t, 0.001, 0.035) +
                    0.5 * a.sine(glide(t, 260, 90, 0.08)) * envelope(t, 0.001, 0.04);
         });
-    case 1:  // berry "plonk"
+    case 1: // berry "plonk"
         return render(0.16, 0.75, [=](double t) mutable {
             return a.triangle(glide(t, 620, 300, 0.1)) * envelope(t, 0.001, 0.05);
         });
-    case 2:  // thorn "tick-zap"
+    case 2: // thorn "tick-zap"
         return render(0.14, 0.7, [=](double t) mutable {
             return 0.6 * a.square(glide(t, 1500, 400, 0.1), 0.3) * envelope(t, 0.001, 0.035) +
                    0.4 * n.white() * envelope(t, 0.0005, 0.01);
         });
-    case 3:  // kernel "thud"
+    case 3: // kernel "thud"
         return render(0.09, 0.8, [=](double t) mutable {
             return a.sine(glide(t, 200, 80, 0.06)) * envelope(t, 0.001, 0.03) +
                    0.3 * lp.lowPass(n.white(), 3000) * envelope(t, 0.0005, 0.01);
         });
-    case 4:  // pumpkin burst
+    case 4: // pumpkin burst
         return render(0.45, 0.85, [=](double t) mutable {
             return lp.lowPass(n.white(), glide(t, 3000, 400, 0.3)) * envelope(t, 0.002, 0.12) +
                    0.6 * a.sine(glide(t, 120, 40, 0.3)) * envelope(t, 0.003, 0.15);
         });
-    default:  // big boom: rocket blast and giant stomp
+    default: // big boom: rocket blast and giant stomp
         return render(0.95, 0.9, [=](double t) mutable {
-            return 0.8 * lp2.lowPass(lp.lowPass(n.white(), glide(t, 1800, 200, 0.6)), 1200) * envelope(t, 0.003, 0.25) +
+            return 0.8 * lp2.lowPass(lp.lowPass(n.white(), glide(t, 1800, 200, 0.6)), 1200) *
+                       envelope(t, 0.003, 0.25) +
                    a.sine(glide(t, 95, 28, 0.5)) * envelope(t, 0.004, 0.3);
         });
     }
@@ -147,11 +148,10 @@ Samples titleMusic() {
     const struct {
         double beat, length;
         int midi;
-    } melody[] = {{0, 0.5, 69},  {0.5, 0.5, 72},  {1, 1, 76},      {2, 0.5, 74},  {2.5, 0.5, 72},
-                  {3, 1, 71},    {4, 0.5, 67},    {4.5, 0.5, 71},  {5, 1, 74},    {6, 0.5, 72},
-                  {6.5, 0.5, 71}, {7, 1, 69},     {8, 0.5, 69},    {8.5, 0.5, 72}, {9, 1, 76},
-                  {10, 0.5, 77}, {10.5, 0.5, 76}, {11, 1, 74},     {12, 0.5, 72}, {12.5, 0.5, 71},
-                  {13, 1, 68},   {14, 1.75, 69}};
+    } melody[] = {{0, 0.5, 69},  {0.5, 0.5, 72},  {1, 1, 76},  {2, 0.5, 74},  {2.5, 0.5, 72},  {3, 1, 71},
+                  {4, 0.5, 67},  {4.5, 0.5, 71},  {5, 1, 74},  {6, 0.5, 72},  {6.5, 0.5, 71},  {7, 1, 69},
+                  {8, 0.5, 69},  {8.5, 0.5, 72},  {9, 1, 76},  {10, 0.5, 77}, {10.5, 0.5, 76}, {11, 1, 74},
+                  {12, 0.5, 72}, {12.5, 0.5, 71}, {13, 1, 68}, {14, 1.75, 69}};
     for (const auto& m : melody) {
         notes.push_back({m.beat, m.length * 0.9, m.midi + 12, Instrument::Bell, 0.55});
         notes.push_back({m.beat, m.length * 0.9, m.midi, Instrument::Lead, 0.22});
@@ -178,8 +178,10 @@ Samples playMusic() {
     const struct {
         double beat, length;
         int midi;
-    } riffA[] = {{0, 0.5, 74}, {0.5, 0.5, 74}, {1, 0.5, 77}, {1.5, 0.5, 74}, {2, 1, 81}, {3, 0.5, 79}, {3.5, 0.5, 77}},
-      riffB[] = {{0, 0.5, 76}, {0.5, 0.5, 76}, {1, 0.5, 79}, {1.5, 0.5, 76}, {2, 1, 72}, {3, 0.5, 74}, {3.5, 0.5, 76}},
+    } riffA[] = {{0, 0.5, 74}, {0.5, 0.5, 74}, {1, 0.5, 77},  {1.5, 0.5, 74},
+                 {2, 1, 81},   {3, 0.5, 79},   {3.5, 0.5, 77}},
+      riffB[] = {{0, 0.5, 76}, {0.5, 0.5, 76}, {1, 0.5, 79},  {1.5, 0.5, 76},
+                 {2, 1, 72},   {3, 0.5, 74},   {3.5, 0.5, 76}},
       riffC[] = {{0, 0.5, 77}, {0.5, 0.5, 76}, {1, 0.5, 74}, {1.5, 0.5, 72}, {2, 1, 69}, {3, 1, 74}};
     auto addRiff = [&](const auto& riff, double bar) {
         for (const auto& m : riff) {

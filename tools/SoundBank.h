@@ -7,12 +7,12 @@
 
 namespace gsassets {
 
-Samples cannonShot(int gunType);  // "sound/pao<gunType + 1>.mp3"
-Samples hitSound(int gunType);    // "sound/zhongdan<gunType + 1>.mp3"; 5 doubles as the stomp and rocket boom
-Samples coinDrop();               // "sound/coin.mp3": the coins burst out of a zombie
-Samples coinCollect();            // "sound/coin1.mp3": the coins reach the gold panel
-Samples buttonClick();            // "button.mp3"
-Samples titleMusic();             // "sound/start.mp3"
-Samples playMusic();              // "sound/changjing1.mp3"
+Samples cannonShot(int gunType); // "sound/pao<gunType + 1>.mp3"
+Samples hitSound(int gunType);   // "sound/zhongdan<gunType + 1>.mp3"; 5 doubles as the stomp and rocket boom
+Samples coinDrop();              // "sound/coin.mp3": the coins burst out of a zombie
+Samples coinCollect();           // "sound/coin1.mp3": the coins reach the gold panel
+Samples buttonClick();           // "button.mp3"
+Samples titleMusic();            // "sound/start.mp3"
+Samples playMusic();             // "sound/changjing1.mp3"
 
 } // namespace gsassets

@@ -1,9 +1,8 @@
 #include "tools/Synth.h"
 
-#include <lame/lame.h>
-
 #include <algorithm>
 #include <cmath>
+#include <lame/lame.h>
 
 namespace gsassets {
 
@@ -11,7 +10,9 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
-double midiToHz(int midi) { return 440.0 * std::pow(2.0, double(midi - 69) / 12.0); }
+double midiToHz(int midi) {
+    return 440.0 * std::pow(2.0, double(midi - 69) / 12.0);
+}
 
 // One note of an instrument, `seconds` long (plus its natural release).
 Samples voice(Instrument instrument, double hz, double seconds, Noise& noise) {
@@ -74,13 +75,19 @@ double Osc::advance(double f) {
     return p;
 }
 
-double Osc::sine(double f) { return std::sin(kTau * advance(f)); }
+double Osc::sine(double f) {
+    return std::sin(kTau * advance(f));
+}
 double Osc::triangle(double f) {
     const double p = advance(f);
     return 1.0 - 4.0 * std::fabs(p - 0.5);
 }
-double Osc::square(double f, double duty) { return advance(f) < duty ? 1.0 : -1.0; }
-double Osc::saw(double f) { return 2.0 * advance(f) - 1.0; }
+double Osc::square(double f, double duty) {
+    return advance(f) < duty ? 1.0 : -1.0;
+}
+double Osc::saw(double f) {
+    return 2.0 * advance(f) - 1.0;
+}
 
 double Noise::white() {
     state_ ^= state_ << 13;
@@ -95,7 +102,9 @@ double OnePole::lowPass(double x, double cutoffHz) {
     return y_;
 }
 
-double OnePole::highPass(double x, double cutoffHz) { return x - lowPass(x, cutoffHz); }
+double OnePole::highPass(double x, double cutoffHz) {
+    return x - lowPass(x, cutoffHz);
+}
 
 double envelope(double t, double attack, double decay) {
     if (t < 0) {
@@ -114,7 +123,9 @@ double gate(double t, double length, double edge) {
     return std::min({1.0, t / edge, (length - t) / edge});
 }
 
-Samples silence(double seconds) { return Samples(size_t(seconds * kSampleRate), 0.0f); }
+Samples silence(double seconds) {
+    return Samples(size_t(seconds * kSampleRate), 0.0f);
+}
 
 void normalize(Samples& samples, double peak) {
     float top = 0;

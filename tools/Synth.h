@@ -60,9 +60,9 @@ void mixWrapped(Samples& dst, const Samples& src, size_t offset, double gain);
 // A tiny step sequencer for the music loops.
 enum class Instrument { Lead, Bell, Bass, Pad, Kick, Snare, Hat, Pluck };
 struct Note {
-    double beat;    // start, in beats from the loop start
-    double length;  // in beats
-    int midi;       // pitch (ignored by drums)
+    double beat;   // start, in beats from the loop start
+    double length; // in beats
+    int midi;      // pitch (ignored by drums)
     Instrument instrument;
     double gain;
 };

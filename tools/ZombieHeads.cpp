@@ -96,7 +96,8 @@ void rig::drawHatFront(cairo_t* cr, const Look& look, double r) {
         for (int i = 0; i < 4; ++i) {
             const double x = -0.35 * r + i * 0.25 * r;
             cairo_move_to(cr, x, 0.95 * r);
-            cairo_curve_to(cr, x - 0.1 * r, 1.25 * r, x + 0.2 * r, 1.35 * r, x + 0.25 * r, 1.2 * r + i * 0.05 * r);
+            cairo_curve_to(cr, x - 0.1 * r, 1.25 * r, x + 0.2 * r, 1.35 * r, x + 0.25 * r,
+                           1.2 * r + i * 0.05 * r);
         }
         cairo_stroke(cr);
         cairo_restore(cr);
@@ -288,8 +289,10 @@ void rig::drawHatFront(cairo_t* cr, const Look& look, double r) {
             const double x = side == 0 ? -0.85 * r : 0.85 * r;
             const double s = side == 0 ? -1 : 1;
             cairo_move_to(cr, x, 0.55 * r);
-            cairo_curve_to(cr, x + s * 0.6 * r, 0.7 * r, x + s * 0.7 * r, 1.3 * r, x + s * 0.45 * r, 1.75 * r);
-            cairo_curve_to(cr, x + s * 0.35 * r, 1.3 * r, x + s * 0.1 * r, 1.05 * r, x - s * 0.1 * r, 0.95 * r);
+            cairo_curve_to(cr, x + s * 0.6 * r, 0.7 * r, x + s * 0.7 * r, 1.3 * r, x + s * 0.45 * r,
+                           1.75 * r);
+            cairo_curve_to(cr, x + s * 0.35 * r, 1.3 * r, x + s * 0.1 * r, 1.05 * r, x - s * 0.1 * r,
+                           0.95 * r);
             cairo_close_path(cr);
             fillStrokeV(cr, hex(0xfff3d0), hex(0xc7a060), 1.75 * r, 0.55 * r, kInk, ow);
         }
@@ -307,7 +310,8 @@ void rig::drawHatFront(cairo_t* cr, const Look& look, double r) {
         break;
     case Hat::Crown: {
         cairo_move_to(cr, -0.8 * r, 0.75 * r);
-        const double pts[][2] = {{-0.85, 1.55}, {-0.45, 1.15}, {0, 1.75}, {0.45, 1.15}, {0.85, 1.55}, {0.8, 0.75}};
+        const double pts[][2] = {{-0.85, 1.55}, {-0.45, 1.15}, {0, 1.75},
+                                 {0.45, 1.15},  {0.85, 1.55},  {0.8, 0.75}};
         for (const auto& p : pts) {
             cairo_line_to(cr, p[0] * r, p[1] * r);
         }
@@ -373,7 +377,6 @@ void rig::drawHatFront(cairo_t* cr, const Look& look, double r) {
         break;
     }
 }
-
 
 void drawHead(cairo_t* cr, const Look& look, double x, double y, double tilt, bool xEyes) {
     const double r = look.headScale * look.height;
@@ -487,7 +490,8 @@ void rig::drawHeld(cairo_t* cr, const Look& look, P hand, P elbow) {
         cairo_rotate(cr, angle + 0.25);
         limb(cr, {{-0.15 * h, 0}, {0.2 * h, 0}}, 0.025 * h, hex(0x9a6a36), kInk, ow * 0.7);
         for (int i = -1; i <= 1; ++i) {
-            limb(cr, {{0.2 * h, i * 0.035 * h}, {0.3 * h, i * 0.035 * h}}, 0.014 * h, hex(0xc9d0d6), kInk, ow * 0.6);
+            limb(cr, {{0.2 * h, i * 0.035 * h}, {0.3 * h, i * 0.035 * h}}, 0.014 * h, hex(0xc9d0d6), kInk,
+                 ow * 0.6);
         }
         limb(cr, {{0.2 * h, -0.04 * h}, {0.2 * h, 0.04 * h}}, 0.016 * h, hex(0xc9d0d6), kInk, ow * 0.6);
         break;
@@ -545,6 +549,5 @@ void rig::drawHeld(cairo_t* cr, const Look& look, P hand, P elbow) {
     }
     cairo_restore(cr);
 }
-
 
 } // namespace gsassets

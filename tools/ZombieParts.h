@@ -17,7 +17,9 @@ struct P {
     double y = 0;
 };
 
-inline double outlineWidth(const Look& l) { return std::clamp(l.height * 0.018, 1.2, 2.6); }
+inline double outlineWidth(const Look& l) {
+    return std::clamp(l.height * 0.018, 1.2, 2.6);
+}
 
 // Headgear behind and in front of the head, in the head's frame (radius r, y up).
 void drawHatBack(cairo_t* cr, const Look& look, double r);

@@ -52,7 +52,9 @@ Skeleton buildSkeleton(const Look& look, const Pose& pose) {
     leg(-hipSpread, legA, kneeA, s.kneeNear, s.footNear);
     leg(hipSpread, legB, kneeB, s.kneeFar, s.footFar);
     const double lift = -std::min(s.footNear.y, s.footFar.y) + pose.bob;
-    auto up = [&](P& p) { p.y += lift; };
+    auto up = [&](P& p) {
+        p.y += lift;
+    };
     s.hip = {0, lift};
     s.hipNear = {-hipSpread, lift};
     s.hipFar = {hipSpread, lift};
@@ -104,7 +106,8 @@ void drawLeg(cairo_t* cr, const Look& look, const Skeleton& s, bool nearSide) {
     const P knee = nearSide ? s.kneeNear : s.kneeFar;
     const P foot = nearSide ? s.footNear : s.footFar;
     const double width = 0.085 * h * (0.75 + look.bulk);
-    limb(cr, {{hip.x, hip.y}, {knee.x, knee.y}, {foot.x, foot.y + 0.02 * h}}, width, colour, kInk, outlineWidth(look));
+    limb(cr, {{hip.x, hip.y}, {knee.x, knee.y}, {foot.x, foot.y + 0.02 * h}}, width, colour, kInk,
+         outlineWidth(look));
     if (look.pattern == Pattern::Rags || look.pattern == Pattern::Leopard) {
         // Ragged trouser ends show a bit of shin.
         limb(cr, {{foot.x + 0.005 * h, foot.y + 0.06 * h}, {foot.x, foot.y + 0.03 * h}}, width * 0.55,
@@ -162,8 +165,8 @@ void drawArm(cairo_t* cr, const Look& look, const Skeleton& s, bool nearSide) {
     const double width = 0.075 * h * (0.8 + look.bulk * 0.6);
     // Sleeve to the elbow and a bit past it, bare forearm beyond (zombie style).
     const P cuff = {elbow.x + (hand.x - elbow.x) * 0.35, elbow.y + (hand.y - elbow.y) * 0.35};
-    limb(cr, {{elbow.x, elbow.y}, {hand.x, hand.y}}, width * 0.72, nearSide ? look.skin : shade(look.skin, -0.2),
-         kInk, outlineWidth(look));
+    limb(cr, {{elbow.x, elbow.y}, {hand.x, hand.y}}, width * 0.72,
+         nearSide ? look.skin : shade(look.skin, -0.2), kInk, outlineWidth(look));
     limb(cr, {{shoulder.x, shoulder.y}, {elbow.x, elbow.y}, {cuff.x, cuff.y}}, width, sleeve, kInk,
          outlineWidth(look));
     if (look.pattern == Pattern::Bandages) {
@@ -238,8 +241,8 @@ void drawPattern(cairo_t* cr, const Look& look, const Skeleton& s) {
     case Pattern::Leopard: {
         Rng rng(7);
         for (int i = 0; i < 9; ++i) {
-            ellipse(cr, rng.range(-w * 0.45, w * 0.45), rng.range(bottom + 0.02 * h, top - 0.02 * h), 0.022 * h,
-                    0.016 * h);
+            ellipse(cr, rng.range(-w * 0.45, w * 0.45), rng.range(bottom + 0.02 * h, top - 0.02 * h),
+                    0.022 * h, 0.016 * h);
             setColor(cr, shade(look.shirt, -0.55));
             cairo_fill(cr);
         }
@@ -382,12 +385,14 @@ void drawCape(cairo_t* cr, const Look& look, const Skeleton& s, const Pose& pose
     const P a = s.shoulderFar, b = {s.shoulderFar.x - 0.08 * h, s.shoulderFar.y + 0.02 * h};
     const double sway = 0.03 * h * std::sin(pose.legNear * kDeg * 2);
     cairo_move_to(cr, b.x, b.y);
-    cairo_curve_to(cr, a.x + 0.1 * h, a.y, a.x + 0.2 * h + sway, a.y - 0.2 * h, a.x + 0.24 * h + sway, 0.14 * h);
+    cairo_curve_to(cr, a.x + 0.1 * h, a.y, a.x + 0.2 * h + sway, a.y - 0.2 * h, a.x + 0.24 * h + sway,
+                   0.14 * h);
     cairo_line_to(cr, a.x + 0.02 * h, 0.2 * h);
     cairo_close_path(cr);
     fillStroke(cr, look.accent, kInk, outlineWidth(look));
     cairo_move_to(cr, a.x + 0.03 * h, a.y - 0.05 * h);
-    cairo_curve_to(cr, a.x + 0.12 * h, a.y - 0.15 * h, a.x + 0.16 * h + sway, 0.24 * h, a.x + 0.18 * h + sway, 0.16 * h);
+    cairo_curve_to(cr, a.x + 0.12 * h, a.y - 0.15 * h, a.x + 0.16 * h + sway, 0.24 * h, a.x + 0.18 * h + sway,
+                   0.16 * h);
     setColor(cr, shade(look.accent, -0.35));
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
@@ -399,8 +404,8 @@ void drawWing(cairo_t* cr, const Look& look, P root, double flap, bool nearSide)
     const Rgb colour = nearSide ? look.accent : shade(look.accent, -0.3);
     const double dir = nearSide ? 1.0 : 1.25;
     cairo_move_to(cr, root.x, root.y);
-    cairo_curve_to(cr, root.x + 0.15 * h * dir, root.y + 0.2 * h + lift, root.x + 0.35 * h * dir, root.y + 0.3 * h + lift,
-                   root.x + 0.45 * h * dir, root.y + 0.22 * h + lift);
+    cairo_curve_to(cr, root.x + 0.15 * h * dir, root.y + 0.2 * h + lift, root.x + 0.35 * h * dir,
+                   root.y + 0.3 * h + lift, root.x + 0.45 * h * dir, root.y + 0.22 * h + lift);
     // Scalloped lower edge.
     const P tip = {root.x + 0.45 * h * dir, root.y + 0.22 * h + lift};
     for (int i = 1; i <= 3; ++i) {
@@ -427,9 +432,10 @@ void drawTrain(cairo_t* cr, const Look& look, const Skeleton& s) {
     // A royal robe: from the shoulders down over the legs, spreading on the ground behind.
     const double h = look.height;
     const double top = s.torsoTop - 0.02 * h;
-    const double hemY = s.footNear.y - look.feetY;  // the hem reaches below the feet
+    const double hemY = s.footNear.y - look.feetY; // the hem reaches below the feet
     cairo_move_to(cr, s.shoulderFar.x - 0.1 * h, top);
-    cairo_curve_to(cr, s.shoulderFar.x + 0.16 * h, top - 0.05 * h, 0.32 * h, 0.25 * h, 0.48 * h, hemY + 0.02 * h);
+    cairo_curve_to(cr, s.shoulderFar.x + 0.16 * h, top - 0.05 * h, 0.32 * h, 0.25 * h, 0.48 * h,
+                   hemY + 0.02 * h);
     cairo_line_to(cr, 0.2 * h, hemY);
     cairo_curve_to(cr, 0.05 * h, hemY + 0.01 * h, -0.1 * h, hemY + 0.005 * h, -0.2 * h, hemY + 0.02 * h);
     cairo_curve_to(cr, -0.16 * h, 0.25 * h, -0.12 * h, top - 0.1 * h, s.shoulderNear.x, top);

@@ -11,22 +11,22 @@
 namespace gsassets {
 
 enum class Hat {
-    Tuft,       // a few strands of hair
-    WildHair,   // a caveman's mane
-    ClownWig,   // two puffs of orange hair and a red nose
+    Tuft,     // a few strands of hair
+    WildHair, // a caveman's mane
+    ClownWig, // two puffs of orange hair and a red nose
     Bandana,
     TopHat,
     MummyWrap,
     Headband,
-    Carrot,     // a carrot worn as a pointed hat
-    Tricorn,    // a pirate's hat and an eye patch
+    Carrot,  // a carrot worn as a pointed hat
+    Tricorn, // a pirate's hat and an eye patch
     Horns,
     Bucket,
-    HornHelm,   // an iron helmet with horns
+    HornHelm, // an iron helmet with horns
     Crown,
     IceCrown,
-    LuckyCap,   // a round red cap with a gold button
-    Beanie,     // a burglar's beanie and eye mask
+    LuckyCap, // a round red cap with a gold button
+    Beanie,   // a burglar's beanie and eye mask
 };
 
 enum class Held { None, Club, Cup, Wand, Fork, Sceptre, IceFists, CoinSack, Envelope, Chest, Gem, Sack };
@@ -47,35 +47,35 @@ struct Look {
     Rgb shirt;
     Rgb pants;
     Rgb shoes;
-    Rgb hair;         // hair, hat or headgear colour
-    Rgb accent;       // tie, band, trim, held item
+    Rgb hair;   // hair, hat or headgear colour
+    Rgb accent; // tie, band, trim, held item
     Hat hat;
     Held held;
     Pattern pattern;
     Extra extra;
-    double lean;      // forward lean, degrees
-    double stride;    // leg swing, degrees
+    double lean;        // forward lean, degrees
+    double stride;      // leg swing, degrees
     double armDrop = 0; // arms held this much lower than the zombie reach, degrees
 };
 
 struct Pose {
-    double legNear = 0;    // swing of the near leg, degrees, positive = forward
+    double legNear = 0; // swing of the near leg, degrees, positive = forward
     double legFar = 0;
-    double kneeNear = 0;   // knee bend, degrees
+    double kneeNear = 0; // knee bend, degrees
     double kneeFar = 0;
-    double armNear = 10;   // arm angle below the forward horizontal, degrees (negative = raised)
+    double armNear = 10; // arm angle below the forward horizontal, degrees (negative = raised)
     double armFar = 14;
-    double lean = 0;       // added to the look's lean
-    double bob = 0;        // vertical offset, points
+    double lean = 0; // added to the look's lean
+    double bob = 0;  // vertical offset, points
     double headTilt = 0;
     bool xEyes = false;
     bool headAttached = true;
-    double headX = 0;      // a detached head: its centre, relative to the feet
+    double headX = 0; // a detached head: its centre, relative to the feet
     double headY = 0;
-    double headSpin = 0;   // degrees
-    double collapse = 0;   // 0 standing .. 1 crumpled to the ground
+    double headSpin = 0; // degrees
+    double collapse = 0; // 0 standing .. 1 crumpled to the ground
     double alpha = 1;
-    double flap = 0;       // wing beat, -1 .. 1
+    double flap = 0; // wing beat, -1 .. 1
 };
 
 // Draws the figure; the caller has set up the y-up frame with the origin between the feet.

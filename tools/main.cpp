@@ -9,22 +9,20 @@
 #include "tools/Manifest.h"
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 #include <string>
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: garden-siege-assets OUTDIR\n"
-                 "       garden-siege-assets --contact-sheet FILE.png [FILTER] [--scale S]\n"
-                 "       garden-siege-assets --preview FILE.png\n"
-                 "       garden-siege-assets --list\n");
+    std::fprintf(stderr, "usage: garden-siege-assets OUTDIR\n"
+                         "       garden-siege-assets --contact-sheet FILE.png [FILTER] [--scale S]\n"
+                         "       garden-siege-assets --preview FILE.png\n"
+                         "       garden-siege-assets --list\n");
     return 2;
 }
 

@@ -3,19 +3,18 @@
 // game's patterns form is there (and no other, but for the one sheet whose frames no Part names),
 // the sizes the game's layout relies on hold, and the bubble emitter runs with its texture.
 #include "engine/2d/ParticleSystem.h"
+#include "engine/2d/PropertyList.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Texture.h"
 #include "engine/2d/TextureCache.h"
-#include "engine/2d/PropertyList.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "tools/ExpectedAssets.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,8 +103,8 @@ TEST_F(AssetPackCaches, NoFrameIsLeftOverButThoseOfTheUnnamedSheet) {
 }
 
 TEST_F(AssetPackCaches, FullScreenPicturesCoverTheCanvas) {
-    for (const char* name : {"start/logo.jpg", "start/bg.jpg", "play/Bg_GameScen.jpg", "caijin/Bg_GameMode_CJ.jpg",
-                             "caijin/Bg_GameMode_SH.jpg"}) {
+    for (const char* name : {"start/logo.jpg", "start/bg.jpg", "play/Bg_GameScen.jpg",
+                             "caijin/Bg_GameMode_CJ.jpg", "caijin/Bg_GameMode_SH.jpg"}) {
         engine::Texture* t = picture(name);
         ASSERT_NE(t, nullptr) << name;
         EXPECT_EQ(t->getWidth(), 800) << name;
@@ -118,7 +117,9 @@ TEST_F(AssetPackCaches, DigitAtlasesHoldTheirCells) {
     const struct {
         const char* name;
         int cellWidth, cellHeight, cells;
-    } atlases[] = {{"num/ownGoldNum.png", 14, 25, 10}, {"num/beautyNum.png", 20, 26, 10}, {"num/dropGoldNum.png", 25, 33, 11}};
+    } atlases[] = {{"num/ownGoldNum.png", 14, 25, 10},
+                   {"num/beautyNum.png", 20, 26, 10},
+                   {"num/dropGoldNum.png", 25, 33, 11}};
     for (const auto& a : atlases) {
         engine::Texture* t = picture(a.name);
         ASSERT_NE(t, nullptr) << a.name;
@@ -150,8 +151,8 @@ TEST_F(AssetPackCaches, DialogAndButtonSizesFitTheLayout) {
 
 TEST_F(AssetPackCaches, ZombiesHaveSteadyFramesOfASensibleSize) {
     loadAllSheets();
-    const char* kinds[14] = {"yzjs", "yrjs", "xcjs", "qgjs", "mxjjs", "mnyjs", "mljs",
-                             "lbbjs", "hdjs", "embfjs", "dbjs", "cjdbjs", "lwjs", "bljs"};
+    const char* kinds[14] = {"yzjs",  "yrjs", "xcjs",   "qgjs", "mxjjs",  "mnyjs", "mljs",
+                             "lbbjs", "hdjs", "embfjs", "dbjs", "cjdbjs", "lwjs",  "bljs"};
     float tallestOrdinary = 0;
     for (int type = 0; type < 14; ++type) {
         const std::string walk = std::string("zombie_") + kinds[type] + "_move_%d.png";
@@ -187,7 +188,7 @@ TEST_F(AssetPackCaches, EveryAnimationKeepsOneSize) {
     loadAllSheets();
     for (const assetpack::FramePattern& p : assetpack::framePatterns()) {
         if (p.numbers.size() < 2 || p.pattern.find("beix") != std::string::npos) {
-            continue;  // single pictures; the bet badges are separate pictures, not an animation
+            continue; // single pictures; the bet badges are separate pictures, not an animation
         }
         const engine::Size first = size(format(p.pattern.c_str(), p.numbers.front()));
         for (int n : p.numbers) {
@@ -201,9 +202,10 @@ TEST_F(AssetPackCaches, EveryAnimationKeepsOneSize) {
 TEST_F(AssetPackCaches, TheParticleDefinitionNamesItsTexture) {
     const auto definition = engine::PropertyList::load(assetpack::particleDefinition());
     ASSERT_TRUE(definition.has_value());
-    for (const char* key : {"maxParticles", "duration", "particleLifespan", "angle", "speed", "gravityx", "gravityy",
-                            "startParticleSize", "finishParticleSize", "startColorAlpha", "finishColorAlpha",
-                            "blendFuncSource", "blendFuncDestination", "textureFileName", "emitterType"}) {
+    for (const char* key :
+         {"maxParticles", "duration", "particleLifespan", "angle", "speed", "gravityx", "gravityy",
+          "startParticleSize", "finishParticleSize", "startColorAlpha", "finishColorAlpha", "blendFuncSource",
+          "blendFuncDestination", "textureFileName", "emitterType"}) {
         EXPECT_TRUE(definition->has(key)) << key;
     }
     EXPECT_GT((*definition)["maxParticles"].getInt(), 0);

@@ -1,15 +1,14 @@
-// The generated pack as files: every name the specification gives is there, nothing else is, the
+// The generated pack as files: every name the game uses is there, nothing else is, the
 // picture files hold what their content says (PNG or JPEG, also without an extension), and the
 // generator writes the same bytes again.
 #include "support/TempDir.h"
 #include "tools/ExpectedAssets.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 #include <string>
@@ -26,8 +25,12 @@ std::string readAll(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool isPng(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
-bool isJpeg(const std::string& bytes) { return bytes.size() > 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0; }
+bool isPng(const std::string& bytes) {
+    return bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+bool isJpeg(const std::string& bytes) {
+    return bytes.size() > 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
+}
 bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -54,7 +57,7 @@ TEST(AssetPackFiles, ThePackHoldsNothingElse) {
     const std::set<std::string> wanted(expected.begin(), expected.end());
     EXPECT_EQ(wanted.size(), expected.size()) << "a name is listed twice";
     for (const std::string& file : packFiles(kPack)) {
-        EXPECT_TRUE(wanted.count(file) == 1) << "not named by the specification: " << file;
+        EXPECT_TRUE(wanted.count(file) == 1) << "not named by the game: " << file;
     }
 }
 

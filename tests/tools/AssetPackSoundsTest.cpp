@@ -2,13 +2,11 @@
 // game wants: short effects, music loops of a few seconds, none of them silent.
 #include "tools/ExpectedAssets.h"
 
-#include <lame/lame.h>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <lame/lame.h>
 #include <string>
 #include <vector>
 
@@ -82,7 +80,8 @@ TEST(AssetPackSounds, EverySoundDecodesToShortMonoAudio) {
 TEST(AssetPackSounds, EveryGunSoundsDifferent) {
     std::vector<std::vector<short>> shots;
     for (int gun = 1; gun <= 6; ++gun) {
-        shots.push_back(decode(std::string(GS_ASSET_DIR) + "/sound/pao" + std::to_string(gun) + ".mp3").samples);
+        shots.push_back(
+            decode(std::string(GS_ASSET_DIR) + "/sound/pao" + std::to_string(gun) + ".mp3").samples);
     }
     for (size_t a = 0; a < shots.size(); ++a) {
         for (size_t b = a + 1; b < shots.size(); ++b) {

@@ -17,7 +17,7 @@ std::vector<int> range(int from, int to) {
 } // namespace
 
 const std::vector<std::pair<std::string, std::string>>& sheets() {
-    // Part 1.3, "The full list of the 54 (property list, texture) pairs in loading order".
+    // The 54 (property list, texture) pairs in loading order.
     static const std::vector<std::pair<std::string, std::string>> list = {
         {"enemy/zombie_yzjs_move2.plist", "enemy/zombie_yzjs_move"},
         {"enemy/zombie_yzjs_dead2.plist", "enemy/zombie_yzjs_dead"},
@@ -79,12 +79,12 @@ const std::vector<std::pair<std::string, std::string>>& sheets() {
 
 const std::vector<std::string>& sounds() {
     static const std::vector<std::string> list = {
-        // Part 1.3: music, then the 14 effects in preloading order.
+        // Music, then the 14 effects in preloading order.
         "sound/start.mp3", "sound/changjing1.mp3", "sound/pao1.mp3", "sound/pao2.mp3", "sound/pao3.mp3",
         "sound/pao4.mp3", "sound/pao5.mp3", "sound/pao6.mp3", "sound/zhongdan1.mp3", "sound/zhongdan2.mp3",
         "sound/zhongdan3.mp3", "sound/zhongdan4.mp3", "sound/zhongdan5.mp3", "sound/zhongdan6.mp3",
         "sound/coin.mp3", "sound/coin1.mp3",
-        // Part 3.1: the start button's sound, at the asset root.
+        // The start button's sound, at the asset root.
         "button.mp3"};
     return list;
 }
@@ -92,15 +92,16 @@ const std::vector<std::string>& sounds() {
 const std::vector<std::string>& pictures() {
     static const std::vector<std::string> list = {
         // Parts 1.1 and 3.1: logo and title screen.
-        "start/logo.jpg", "start/bg.jpg", "start/but_start.png", "start/but_soundOn.png", "start/but_soundOff.png",
-        // Part 4.1: the play field and its heads-up display (with the tip text of Part 6.5).
-        "play/Bg_GameScen.jpg", "play/Bg_gold.png", "play/but_bei.png", "play/payGoldBg.png", "play/but_CaiJin.png",
-        "play/but_ShouHu.png", "play/but_stop.png", "play/daZhao.png", "play/daZhao_2.png", "play/dazhaoSpark.png",
-        "play/dazhaoTxt.png", "play/tips_1_info.png",
-        // Part 5.3: gun selector buttons.
-        "play/gunButBg.png", "play/gunButMask.png", "play/pao1.png", "play/pao2.png", "play/pao3.png", "play/pao4.png",
-        "play/pao5.png", "play/pao6.png",
-        // Part 5.1: the shadow (no extension) and the thief's rope.
+        "start/logo.jpg", "start/bg.jpg", "start/but_start.png", "start/but_soundOn.png",
+        "start/but_soundOff.png",
+        // The play field and its heads-up display (with the tip text).
+        "play/Bg_GameScen.jpg", "play/Bg_gold.png", "play/but_bei.png", "play/payGoldBg.png",
+        "play/but_CaiJin.png", "play/but_ShouHu.png", "play/but_stop.png", "play/daZhao.png",
+        "play/daZhao_2.png", "play/dazhaoSpark.png", "play/dazhaoTxt.png", "play/tips_1_info.png",
+        // Gun selector buttons.
+        "play/gunButBg.png", "play/gunButMask.png", "play/pao1.png", "play/pao2.png", "play/pao3.png",
+        "play/pao4.png", "play/pao5.png", "play/pao6.png",
+        // The shadow (no extension) and the thief's rope.
         "enemy/shadow", "caijin/shenzi.png",
         // Parts 6.2 and 6.3: the modes.
         "caijin/Bg_GameMode_CJ.jpg", "caijin/Bg_GameMode_SH.jpg", "caijin/numBg.png", "caijin/flower.png",
@@ -109,8 +110,8 @@ const std::vector<std::string>& pictures() {
         "shop/bg_2.png", "shop/titleBg.png", "shop/tel.png", "shop/but_close.png", "shop/titleJiesuan.png",
         "shop/jiesuan_jiangshi.png", "shop/jiesuan_jinbi.png", "shop/jiesuan_hua.png", "shop/but_goon.png",
         "shop/titleDaZhao.png", "shop/itemDaZhao.png", "shop/but_call.png", "shop/titleClose.png",
-        "shop/itemClose.png", "shop/but_ok.png", "pause/but_goonFree.png", "pause/but_home.png", "pause/txt.png",
-        "pause/info.png",
+        "shop/itemClose.png", "shop/but_ok.png", "pause/but_goonFree.png", "pause/but_home.png",
+        "pause/txt.png", "pause/info.png",
         // Shared types: the digit atlases.
         "num/ownGoldNum.png", "num/beautyNum.png", "num/dropGoldNum.png"};
     return list;
@@ -124,13 +125,13 @@ const std::string& particleDefinition() {
 const std::vector<FramePattern>& framePatterns() {
     static const std::vector<FramePattern> list = [] {
         std::vector<FramePattern> out;
-        // Part 5.1: walk cycles 1..6 and 9-step deaths of types 0..11.
-        for (const char* kind : {"yzjs", "yrjs", "xcjs", "qgjs", "mxjjs", "mnyjs", "mljs", "lbbjs", "hdjs", "embfjs",
-                                 "dbjs", "cjdbjs", "lwjs", "bljs"}) {
+        // Walk cycles 1..6 and 9-step deaths of types 0..11.
+        for (const char* kind : {"yzjs", "yrjs", "xcjs", "qgjs", "mxjjs", "mnyjs", "mljs", "lbbjs", "hdjs",
+                                 "embfjs", "dbjs", "cjdbjs", "lwjs", "bljs"}) {
             out.push_back({std::string("zombie_") + kind + "_move_%d.png", range(1, 6)});
         }
-        for (const char* kind :
-             {"yzjs", "yrjs", "xcjs", "qgjs", "mxjjs", "mnyjs", "mljs", "lbbjs", "hdjs", "embfjs", "dbjs", "cjdbjs"}) {
+        for (const char* kind : {"yzjs", "yrjs", "xcjs", "qgjs", "mxjjs", "mnyjs", "mljs", "lbbjs", "hdjs",
+                                 "embfjs", "dbjs", "cjdbjs"}) {
             out.push_back({std::string("zombie_") + kind + "_dead_%d.png", range(1, 9)});
         }
         out.push_back({"zombie_lwjs_dead_%d.png", {1}});
@@ -139,27 +140,27 @@ const std::vector<FramePattern>& framePatterns() {
             out.push_back({std::string("handsel_model_wrjs_") + kind + "_0%d.png", range(0, 5)});
         }
         out.push_back({"guardian_zombie_%d.png", range(0, 4)});
-        out.push_back({"guardian_zombie_%d.png", {5}});  // Part 6.3: the thief that ate
-        // Part 5.1: hit marks, n = (int)(r x 4.4 + 1.0) with r in [0, 1].
+        out.push_back({"guardian_zombie_%d.png", {5}}); // the thief that ate
+        // Hit marks, n = (int)(r x 4.4 + 1.0) with r in [0, 1].
         out.push_back({"Zombie_Pao_%d.png", range(1, 5)});
-        // Part 5.2: guns, leaves, muzzle flash.
+        // Guns, leaves, muzzle flash.
         for (const char* gun : {"wdp", "jgp", "xrzc", "dmg", "xgts", "cgp"}) {
             out.push_back({std::string(gun) + "_gun.png", {0}});
-            out.push_back({std::string(gun) + "_bullet.png", {0}});  // Part 4.4
+            out.push_back({std::string(gun) + "_bullet.png", {0}});
         }
         out.push_back({"leaves_%d.png", range(1, 3)});
         out.push_back({"shot_%d.png", range(1, 2)});
-        // Part 4.5: sparks and coins.
+        // Sparks and coins.
         for (const char* spark : {"wd", "xrz", "mg", "xg", "cg"}) {
             out.push_back({std::string(spark) + "_bullet_effect_%d.png", range(0, 5)});
         }
         out.push_back({"drop_gold_%d.png", range(1, 4)});
-        // Part 4.2: bet multiplier pictures.
+        // Bet multiplier pictures.
         out.push_back({"beix%d.png", {1, 2, 5, 10, 20, 50}});
-        // Part 6.1: the stomp.
+        // The stomp.
         out.push_back({"effect_boss_trample_on_foot_%d.png", range(1, 4)});
         out.push_back({"effect_boss_trample_on_smoke_%d.png", range(1, 6)});
-        // Part 6.5: the tip's pointer.
+        // The tip's pointer.
         out.push_back({"tips_%d.png", range(1, 2)});
         return out;
     }();

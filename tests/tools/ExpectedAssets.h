@@ -1,4 +1,4 @@
-// ExpectedAssets: every asset name the specification gives, typed from its Parts, independently of
+// ExpectedAssets: every asset name the game uses, typed by hand, independently of
 // the generator's own table (tools/Manifest.cpp), so that a missing or misspelt name in the pack is
 // caught. Frame names are given as the printf patterns and number ranges the game forms them with.
 #pragma once
@@ -9,14 +9,14 @@
 
 namespace assetpack {
 
-// The 54 sprite sheets of Part 1.3 as (property list, texture), in loading order.
+// The 54 sprite sheets as (property list, texture), in loading order.
 const std::vector<std::pair<std::string, std::string>>& sheets();
-// The two music files and the 14 effects of Part 1.3, then the button sound of Part 3.1.
+// The two music files and the 14 effects, then the button sound.
 const std::vector<std::string>& sounds();
 // Every picture file named by the Parts (title, play field, heads-up display, zombie extras, modes,
 // dialogs, digit atlases), the particle texture included.
 const std::vector<std::string>& pictures();
-// The particle definition of Part 6.2.
+// The particle definition.
 const std::string& particleDefinition();
 
 // A frame name pattern and the numbers the game fills it with.
