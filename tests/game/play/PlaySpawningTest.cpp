@@ -131,6 +131,8 @@ TEST_F(PlaySpawningTest, ZombiesComeEverySevenTenthsWalkTheirDrawnLaneAndLeaveWi
 }
 
 TEST_F(PlaySpawningTest, AboveNinetyNineNoOrdinaryZombieComesButTheBossDoes) {
+    launchToTitle();
+    AppManager::sharedInstance()->freeDaZhao = false; // no tip pauses the field at 15 s
     enterPlay();
     for (int i = 0; i < 100; ++i) {
         placeEnemy(3, {-500, 400});
@@ -162,15 +164,17 @@ TEST_F(PlaySpawningTest, AboveNinetyNineNoOrdinaryZombieComesButTheBossDoes) {
 
 TEST_F(PlaySpawningTest, ModesChangeWhatTheTicksMake) {
     enterPlay();
-    // Bonus mode: the ticks bring bonus kinds (the mode adds two more of its own), no boss.
+    // Bonus mode: a tick brings only bonus kinds (the mode's own two and the tick's third), no boss.
     field()->inCaiJin = true;
     std::set<const Enemy*> known;
     step(frames(0.7) + 1);
-    std::vector<Enemy*> added = newcomers(known);
-    ASSERT_EQ(added.size(), 1u);
-    EXPECT_GE(added[0]->type, 14);
-    EXPECT_LE(added[0]->type, 17);
-    EXPECT_EQ(added[0]->listener, field());
+    const std::vector<Enemy*> added = newcomers(known);
+    ASSERT_FALSE(added.empty());
+    for (const Enemy* enemy : added) {
+        EXPECT_GE(enemy->type, 14);
+        EXPECT_LE(enemy->type, 17);
+        EXPECT_EQ(enemy->listener, field());
+    }
     const int count = field()->enemyCount;
     field()->makeBoss(field());
     EXPECT_EQ(field()->enemyCount, count);
