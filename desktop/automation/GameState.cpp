@@ -12,6 +12,8 @@
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/bridge/CallJava.h"
+#include "game/dialogs/CaiJinLayer.h"
+#include "game/dialogs/ShouHuLayer.h"
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
 
@@ -71,6 +73,25 @@ json readTitle(const StartLayer* title) {
     };
 }
 
+// The bonus and guard modes, null while they do not run (from their start to the result's OK).
+json readCaiJin(const CaiJinLayer* mode) {
+    if (mode == nullptr) {
+        return nullptr;
+    }
+    return {{"secondsLeft", mode->secondsLeft},
+            {"killCount", mode->killCount},
+            {"goldAtStart", mode->goldAtStart}};
+}
+
+json readShouHu(const ShouHuLayer* mode) {
+    if (mode == nullptr) {
+        return nullptr;
+    }
+    return {{"secondsLeft", mode->secondsLeft},
+            {"freeFlowers", mode->freeFlowerCount()},
+            {"flowersOnLawn", mode->flowersOnLawn()}};
+}
+
 json readPlay(const Play* play) {
     if (play == nullptr) {
         return nullptr;
@@ -90,6 +111,8 @@ json readPlay(const Play* play) {
         {"isPaused", play->isPaused},
         {"savedGunType", play->savedGunType},
         {"dialogOpen", play->openKuang != nullptr},
+        {"caiJin", readCaiJin(play->caiJinLayer)},
+        {"shouHu", readShouHu(play->shouHuLayer)},
     };
 }
 

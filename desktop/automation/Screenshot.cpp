@@ -1,15 +1,37 @@
 #include "desktop/automation/Screenshot.h"
 
+#include "engine/2d/RenderQueue.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 std::string Screenshot::save(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         return "cannot write a screenshot to " + path + ": not a regular file";
     }
-    // TODO(renderer): draw Director::buildRenderQueue through SdlRenderer's software path and write
-    // the PNG once the SDL renderer lands.
-    return "screenshots are not available";
+    engine::Director& director = engine::Director::instance();
+    const engine::View* view = director.getView();
+    const engine::Size design = view != nullptr ? view->getDesignSize() : engine::Size(800, 480);
+    // Offscreen at the design size, whatever the window's: a screenshot shows the canvas, and the
+    // software path needs no display.
+    std::string error;
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createOffscreen(
+        static_cast<int>(design.width), static_cast<int>(design.height), &error);
+    if (!renderer) {
+        return "screenshots are not available: " + error;
+    }
+    renderer->setDesignSize(design);
+    engine::RenderQueue queue;
+    director.buildRenderQueue(queue);
+    renderer->render(queue);
+    if (!renderer->savePng(path, &error)) {
+        return error.empty() ? "cannot write a screenshot to " + path : error;
+    }
+    return {};
 }

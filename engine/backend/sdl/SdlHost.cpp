@@ -3,6 +3,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/TextureCache.h"
 #include "engine/backend/sdl/SdlAudioPlayer.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -52,6 +53,7 @@ struct SdlHost::State {
     std::string error;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlRenderer> sceneRenderer;
     bool startedVideo = false;
     SdlAudioPlayer sdlAudio;
     AudioPlayer* audioFront = nullptr;
@@ -257,13 +259,8 @@ struct SdlHost::State {
         return std::clamp(secondsSince(lastFrameStart, now), 0.0, kLongestStep);
     }
 
-    void present() {
-        // TODO(renderer): draw the director's render queue through SdlRenderer once it lands; until
-        // then the window is only cleared, so that it shows a steady black canvas.
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-    }
+    // The director has drawn the frame through sceneRenderer during its step.
+    void present() { SDL_RenderPresent(renderer); }
 
     void pace() {
         const uint64_t frequency = SDL_GetPerformanceFrequency();
@@ -321,10 +318,13 @@ SdlHost::SdlHost(const Options& options) : state_(std::make_unique<State>()) {
 }
 
 SdlHost::~SdlHost() {
+    Director::instance().setRenderer(nullptr);
     Director::instance().reset();
+    // The textures free their window copies as they go, so the scene renderer goes after them.
     SpriteFrameCache::instance().clear();
     TextureCache::instance().clear();
     AutoreleasePool::instance().drain();
+    state_->sceneRenderer.reset();
     AudioPlayer::setInstance(nullptr);
     state_->sdlAudio.close();
     WallClock::useSystemClock();
@@ -373,6 +373,8 @@ bool SdlHost::open() {
         s.error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
         return false;
     }
+    s.sceneRenderer = std::make_unique<SdlRenderer>(s.renderer);
+    Director::instance().setRenderer(s.sceneRenderer.get());
     s.sdlAudio.open();
     AudioPlayer::setInstance(s.installedAudio());
     if (Director::instance().getView() == nullptr) {
@@ -396,6 +398,9 @@ bool SdlHost::launch() {
     const bool launched = app->onLaunchFinished();
     // The game may have replaced the view; it must still match the window.
     state_->syncViewSize();
+    if (const View* view = Director::instance().getView(); view != nullptr && state_->sceneRenderer) {
+        state_->sceneRenderer->setDesignSize(view->getDesignSize());
+    }
     AutoreleasePool::instance().drain();
     return launched;
 }

@@ -7,7 +7,8 @@
 // One frame (runFrame), on the main thread:
 //   1. window events are read: touches and keys join the input queue (after what scripts injected
 //      since the last frame), background, foreground and the window's close run at once;
-//   2. the queue is dispatched, then the director steps by dt and draws;
+//   2. the queue is dispatched, then the director steps by dt and draws through an SdlRenderer
+//      onto the window, which is then presented;
 //   3. the loop sleeps until the director's next frame interval is due.
 // dt is the measured time since the previous frame, clamped to at most 0.1 s. With fixedStep, dt is
 // exactly the frame interval and the wall clock follows the frames as it does in the headless host,
