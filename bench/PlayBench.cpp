@@ -105,6 +105,7 @@ void BM_PlaySimulation(benchmark::State& state) {
     engine::HeadlessHost host(hostOptions(dir));
     AppManager::resetForTests();
     AppManager::sharedInstance()->gold = 1'000'000;
+    AppManager::sharedInstance()->freeDaZhao = false; // no tip that waits for a press at 15 s
     crowded_field::loadSheets();
     engine::Scene* scene = engine::Scene::create();
     engine::Director::instance().runScene(scene);
