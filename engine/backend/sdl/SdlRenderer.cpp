@@ -193,25 +193,18 @@ void SdlRenderer::render(const RenderQueue& queue) {
         const SDL_BlendMode blend = sdlBlend(quad.blend);
         const RenderVertex& bottomLeft = quad.vertices[0];
         const RenderVertex& topRight = quad.vertices[3];
-        if (quad.simple) {
+        // Textured quads all go to SDL_RenderGeometry: the software renderer blits the simple ones
+        // (an upright rectangle in white) on its own, and an explicit SDL_RenderCopy between tinted
+        // triangles of the same texture costs more (measured), as the texture's blit set-up changes.
+        if (quad.simple && texture == nullptr) {
             flushGeometry();
             const SDL_FPoint low = toPixels(bottomLeft);
             const SDL_FPoint high = toPixels(topRight);
-            const SDL_FRect destination{low.x, high.y, high.x - low.x, low.y - high.y};
-            if (texture == nullptr) {
-                const Color4 c = bottomLeft.color;
-                SDL_SetRenderDrawBlendMode(target_, blend);
-                SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
-                SDL_RenderFillRectF(target_, &destination);
-                continue;
-            }
-            const float tw = float(quad.texture->getWidth());
-            const float th = float(quad.texture->getHeight());
-            const SDL_Rect source{int(std::lround(bottomLeft.u * tw)), int(std::lround(topRight.v * th)),
-                                  int(std::lround((topRight.u - bottomLeft.u) * tw)),
-                                  int(std::lround((bottomLeft.v - topRight.v) * th))};
-            SDL_SetTextureBlendMode(texture, blend);
-            SDL_RenderCopyF(target_, texture, &source, &destination);
+            const SDL_FRect rectangle{low.x, high.y, high.x - low.x, low.y - high.y};
+            const Color4 c = bottomLeft.color;
+            SDL_SetRenderDrawBlendMode(target_, blend);
+            SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(target_, &rectangle);
             continue;
         }
         if (texture != runTexture_ || blend != runBlend_) {

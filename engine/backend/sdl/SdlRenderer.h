@@ -7,9 +7,10 @@
 // and this renderer frees the copies it still holds when it goes. A texture whose pixels cannot be
 // had draws nothing.
 //
-// Quads marked simple (upright, untinted, opaque) go through SDL_RenderCopyF, SDL's blitting fast
-// path; the rest, in runs that share a texture and blend mode, through SDL_RenderGeometry. Upright
-// solid quads are filled as rectangles.
+// Textured quads go to SDL_RenderGeometry in runs that share a texture and blend mode. Quads marked
+// simple (upright, untinted, opaque) keep their white vertex colour, which puts them on the software
+// renderer's blitting fast path (several times cheaper than its triangles). Upright solid quads are
+// filled as rectangles.
 //
 // Offscreen: an ARGB8888 software surface drawn by SDL's software renderer; it needs no display and
 // no SDL_Init, for headless screenshots. Any target can be read back and saved as a PNG.
