@@ -172,6 +172,7 @@ TEST_F(PlayDaZhaoTest, TheStompStampsTwiceRaisesTwelveCloudsAndShakesTheFieldBac
     EXPECT_GT(widest, 0.0f);
     EXPECT_LE(widest, 15.0f);
     EXPECT_EQ(timesPlayed(kStampSound), 2);
+    EXPECT_EQ(field()->goldNum, 0); // nobody on the field: nothing won
     EXPECT_EQ(childrenAtZ(10), 0u); // both feet gone
     EXPECT_EQ(field()->getPosition(), Vec2(0, 0));
     EXPECT_EQ(field()->getActionByTag(kShockTag), nullptr);
@@ -244,15 +245,16 @@ TEST_F(PlayDaZhaoTest, TheEndKillsEveryZombieNotDyingEachWorthItsValueUnmultipli
     EXPECT_EQ(field()->goldNum, gold - 1000 - shot + values + lateValue);
 }
 
-TEST_F(PlayDaZhaoTest, AStompFreezesUnderADialogAndGoesOnAfterwards) {
+TEST_F(PlayDaZhaoTest, AStompFreezesUnderThePauseDialogAndGoesOnAfterwards) {
     enterQuietPlayWithGold(1000);
     Enemy* zombie = placeEnemy(9, {300, 200});
     tapItem(openConfirmation()->okItem);
-    step(frames(0.5));
+    step(frames(0.5) - 2);
+    tapItem(findItem("play/but_stop.png", field()));
+    ASSERT_TRUE(field()->isPaused);
     const Vec2 shaken = field()->getPosition();
     const size_t clouds = childrenAtZ(11);
 
-    field()->tunPauseLayer(field()); // what every dialog's opener does
     step(frames(5));
     EXPECT_TRUE(field()->inDaZhao);
     EXPECT_FALSE(zombie->isDying);
@@ -260,12 +262,24 @@ TEST_F(PlayDaZhaoTest, AStompFreezesUnderADialogAndGoesOnAfterwards) {
     EXPECT_EQ(childrenAtZ(11), clouds);
     EXPECT_EQ(childrenAtZ(10), 1u);
 
-    field()->tunResumeLayer(field());
+    tapItem(findItem("pause/but_goonFree.png", field()));
+    ASSERT_FALSE(field()->isPaused);
     const int framesLeft = stepUntilStompOver();
     EXPECT_NEAR(framesLeft, frames(kStompSeconds - 0.5), 3);
     EXPECT_TRUE(zombie->isDying);
     step(frames(0.5));
     EXPECT_EQ(field()->getPosition(), Vec2(0, 0));
+}
+
+TEST_F(PlayDaZhaoTest, LeavingPlayInTheMiddleOfAStompEndsIt) {
+    enterQuietPlayWithGold(1500);
+    placeEnemy(9, {300, 200});
+    tapItem(openConfirmation()->okItem);
+    step(frames(1.0));
+    leavePlay();
+    step(frames(2.0)); // nothing of the stomp calls into the dead field
+    EXPECT_EQ(play(), nullptr);
+    EXPECT_EQ(reopenStore()->getInt("gold", -1), 500);
 }
 
 TEST_F(PlayDaZhaoTest, TheFreeTipOpensAfterFifteenSecondsOfPlayAndStompsForNothing) {
