@@ -1,20 +1,88 @@
-// The bonus mode: a timed frenzy with free shots and bonus zombies worth 50 gold each.
+// The bonus mode: about 67 s of free shots and fast bonus zombies worth a flat 50 gold each, ended
+// by the result dialog (PlayJieSuan.cpp).
 //
-// Not built yet. The bonus button and the spawn tick already call these; until the mode lands they
-// do nothing, so `inCaiJin` never becomes true. What the rest of the field does while it is true is
-// built already: free shots without stock (PlayShooting.cpp), 50 gold a kill (PlayHits.cpp), the
-// bonus kinds at every spawn tick and no bosses (PlaySpawning.cpp).
+// Built elsewhere and switched by `inCaiJin`: free shots without stock (PlayShooting.cpp), 50 gold a
+// kill and the kill count (PlayHits.cpp), the spawn tick that draws the third zombie's type, calls
+// makeEnemyOfCaiJin twice and walks the third, and no bosses (PlaySpawning.cpp). Here: the start,
+// the two extra zombies of every tick, the count of kills and the end.
+//
+// The gold figure of the result is the change of goldNum since the start: coins still flying when
+// the countdown ends are not in it, gold spent meanwhile (a stomp) lowers it.
+#include "engine/Engine.h"
+#include "game/actors/Enemy.h"
+#include "game/actors/Gun.h"
+#include "game/app/AppManager.h"
+#include "game/dialogs/CaiJinLayer.h"
+#include "game/dialogs/JieSuoLayer.h"
 #include "game/play/Play.h"
 
-// The bonus button: will start the mode unless the field is paused.
-void Play::menuCaiJinCallback(engine::Object* /*sender*/) {}
+namespace {
 
-// The overlay's report (type 1: its countdown ran out): will open the mode's result.
-void Play::onCaiJinEvent(const Event& /*event*/, const EventResult* /*result*/) {}
+constexpr int kZModeOverlay = -1;
+constexpr int kFirstCaiJinType = 14;
+constexpr double kCaiJinFactor = 3.3;
+constexpr float kLanes = 8;
+constexpr int kWalkDistance = 1000;
 
-// Called twice at each spawn tick of the mode: will add one bonus zombie (types 14..17) walking
-// across a lane, while `inCaiJin` is set.
-void Play::makeEnemyOfCaiJin(engine::Node* /*node*/) {}
+} // namespace
 
-// A kill during the mode: will add 1 to the overlay's killCount (caiJinLayer is set when called).
-void Play::countCaiJinKill() {}
+void Play::menuCaiJinCallback(engine::Object* /*sender*/) {
+    createCaiJinLayer();
+}
+
+void Play::createCaiJinLayer() {
+    if (isPaused) {
+        return;
+    }
+    CaiJinLayer* overlay = CaiJinLayer::createWithID();
+    if (overlay == nullptr) {
+        return; // without an overlay the mode could never end: it does not start
+    }
+    savedGunType = gun != nullptr ? gun->type : 0;
+    inCaiJin = true;
+    if (caiJinButton != nullptr) {
+        caiJinButton->setVisible(false);
+    }
+    if (shouHuButton != nullptr) {
+        shouHuButton->setVisible(false);
+    }
+    removeAllEnemy();
+    caiJinLayer = overlay;
+    addChild(overlay, kZModeOverlay);
+    overlay->setListener(this, &Play::onCaiJinEvent);
+    overlay->runComeOut();
+    overlay->goldAtStart = goldNum;
+}
+
+void Play::onCaiJinEvent(const Event& event, const EventResult* /*result*/) {
+    if (event.type == CaiJinLayer::kEventEnd && caiJinLayer != nullptr) {
+        createJieSuanLayer(JieSuoLayer::kCaiJinId, caiJinLayer->killCount,
+                           goldNum - caiJinLayer->goldAtStart);
+    }
+    // The frame's step that copies goldNum into the settings object is paused under the result:
+    // copy it here, so that what is saved is the gold of this moment.
+    setGoldNum(goldNum);
+    AppManager::sharedInstance()->saveAll();
+}
+
+void Play::makeEnemyOfCaiJin(engine::Node* /*node*/) {
+    if (!inCaiJin) {
+        return;
+    }
+    const int type =
+        static_cast<int>(static_cast<double>(randomFraction()) * kCaiJinFactor) + kFirstCaiJinType;
+    Enemy* enemy = addEnemy(type);
+    if (enemy == nullptr) {
+        return;
+    }
+    const float side = randomFraction();
+    const float lane = randomFraction();
+    const float speed = randomFraction();
+    walkEnemy(enemy, side, static_cast<int>(lane * kLanes), speed, kWalkDistance);
+}
+
+void Play::countCaiJinKill() {
+    if (caiJinLayer != nullptr) {
+        ++caiJinLayer->killCount;
+    }
+}
