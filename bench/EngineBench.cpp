@@ -35,16 +35,22 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame);
 
-// The same scene as plain data, updated and drawn by one loop.
+// The same scene as plain data, updated and drawn by hand with the engine's arithmetic: the
+// additive move (start, previous), the animation index from the exact elapsed time, the tint
+// lerp, the node-to-parent transform from position, anchor and scale, the product with the parent
+// (the scene: identity) and the colour multiplied by the parent's (white). What the ratio leaves is
+// the engine's own cost: dispatch, bookkeeping, lifetime, the walk of the tree.
 struct PlainSprite {
-    float startX, startY, x, y;
-    double moveElapsed;
-    double animElapsed;
-    int frame;
-    double tintElapsed;
-    int tintPart;
-    uint8_t fromR, fromG, fromB, r, g, b;
-    float width, height;
+    engine::Vec2 position, start, previous;
+    double moveElapsed = 0;
+    double animElapsed = 0;
+    int frame = 0;
+    double tintElapsed = 0;
+    int tintPart = 0;
+    engine::Color3 from, color;
+    uint8_t opacity = 255;
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Size size;
 };
 
 struct PlainFrame {
@@ -56,6 +62,10 @@ uint8_t lerp(uint8_t from, uint8_t to, float t) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
+uint8_t multiply(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((unsigned(a) * unsigned(b) + 127u) / 255u);
+}
+
 void BM_BaselineFrame(benchmark::State& state) {
     using namespace engine;
     const FrameSceneSpec spec;
@@ -64,63 +74,72 @@ void BM_BaselineFrame(benchmark::State& state) {
     for (int i = 0; i < spec.frames; ++i) {
         frames.push_back({float(i * spec.cell) / sheetWidth, 0, float((i + 1) * spec.cell) / sheetWidth, 1});
     }
-    std::vector<PlainSprite> sprites;
-    for (int i = 0; i < spec.sprites; ++i) {
-        const float x = float(i % 20) * 40.0f;
-        const float y = float(i / 20) * 60.0f;
-        sprites.push_back(
-            {x, y, x, y, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, float(spec.cell), float(spec.cell)});
+    std::vector<PlainSprite> sprites(size_t(spec.sprites));
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        PlainSprite& s = sprites[i];
+        s.position = s.start = s.previous = Vec2(float(i % 20) * 40.0f, float(i / 20) * 60.0f);
+        s.from = s.color = kWhite;
+        s.size = Size(float(spec.cell), float(spec.cell));
     }
     std::vector<RenderQuad> queue;
     queue.reserve(sprites.size());
     const float dt = 1.0f / 60;
-    const uint8_t tints[2][3] = {{255, 128, 64}, {255, 255, 255}};
-    const double animDuration = double(spec.frameDelay) * spec.frames;
+    const Color3 tints[2] = {{255, 128, 64}, kWhite};
+    const double moveInverse = 1.0 / double(spec.moveTime);
+    const double tintInverse = 1.0 / double(spec.tintTime);
+    const double delay = spec.frameDelay;
+    const double inverseDelay = 1.0 / delay;
+    const double animDuration = delay * spec.frames;
+    const Transform parent = Transform::identity();
+    const Color3 parentColor = kWhite;
+    const uint8_t parentOpacity = 255;
     for (auto _ : state) {
         for (PlainSprite& s : sprites) {
             // move by
-            s.moveElapsed += dt;
-            const float tm = float(std::min(1.0, s.moveElapsed / double(spec.moveTime)));
-            s.x = s.startX + spec.move.x * tm;
-            s.y = s.startY + spec.move.y * tm;
-            // looping animation
-            s.animElapsed += dt;
+            s.moveElapsed += double(dt);
+            const float tm = float(std::min(1.0, s.moveElapsed * moveInverse));
+            s.start += s.position - s.previous;
+            s.position = s.start + spec.move * tm;
+            s.previous = s.position;
+            // the looping animation
+            s.animElapsed += double(dt);
             if (s.animElapsed >= animDuration) {
                 s.animElapsed -= animDuration;
             }
-            s.frame = std::min(spec.frames - 1, int(std::floor(s.animElapsed / double(spec.frameDelay))));
-            // tint pulse: two tints in a sequence, repeated
-            s.tintElapsed += dt;
+            s.frame = std::min(spec.frames - 1, int(s.animElapsed * inverseDelay));
+            // the tint pulse: two tints in a sequence, repeated
+            s.tintElapsed += double(dt);
             if (s.tintElapsed >= double(spec.tintTime)) {
                 s.tintElapsed -= double(spec.tintTime);
-                s.fromR = s.r;
-                s.fromG = s.g;
-                s.fromB = s.b;
+                s.from = s.color;
                 s.tintPart ^= 1;
             }
-            const float tt = float(s.tintElapsed / double(spec.tintTime));
-            s.r = lerp(s.fromR, tints[s.tintPart][0], tt);
-            s.g = lerp(s.fromG, tints[s.tintPart][1], tt);
-            s.b = lerp(s.fromB, tints[s.tintPart][2], tt);
+            const float tt = float(std::min(1.0, s.tintElapsed * tintInverse));
+            const Color3 to = tints[s.tintPart];
+            s.color = {lerp(s.from.r, to.r, tt), lerp(s.from.g, to.g, tt), lerp(s.from.b, to.b, tt)};
         }
-        // drawing: the transform (anchor at the centre) and one quad per sprite
+        // drawing: transforms, colours and one quad per sprite
         queue.clear();
         for (const PlainSprite& s : sprites) {
+            Transform local;
+            const Vec2 ap(s.anchor.x * s.size.width, s.anchor.y * s.size.height);
+            local.tx = s.position.x - (local.a * ap.x + local.c * ap.y);
+            local.ty = s.position.y - (local.b * ap.x + local.d * ap.y);
+            const Transform world = parent * local;
+            const Color4 color{multiply(s.color.r, parentColor.r), multiply(s.color.g, parentColor.g),
+                               multiply(s.color.b, parentColor.b), multiply(s.opacity, parentOpacity)};
             const PlainFrame& f = frames[size_t(s.frame)];
-            Transform t;
-            t.tx = s.x - s.width * 0.5f;
-            t.ty = s.y - s.height * 0.5f;
-            const Vec2 corners[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
-                                     t.apply({s.width, s.height})};
-            RenderQuad quad;
-            quad.texture = nullptr;
-            const Color4 color{s.r, s.g, s.b, 255};
-            quad.vertices[0] = {corners[0].x, corners[0].y, f.u0, f.v1, color};
-            quad.vertices[1] = {corners[1].x, corners[1].y, f.u1, f.v1, color};
-            quad.vertices[2] = {corners[2].x, corners[2].y, f.u0, f.v0, color};
-            quad.vertices[3] = {corners[3].x, corners[3].y, f.u1, f.v0, color};
-            quad.simple = color == Color4{255, 255, 255, 255};
-            queue.push_back(quad);
+            const Vec2 corners[4] = {
+                {0, 0}, {s.size.width, 0}, {0, s.size.height}, {s.size.width, s.size.height}};
+            const float us[4] = {f.u0, f.u1, f.u0, f.u1};
+            const float vs[4] = {f.v1, f.v1, f.v0, f.v0};
+            RenderQuad& quad = queue.emplace_back();
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 p = world.apply(corners[i]);
+                quad.vertices[i] = {p.x, p.y, us[i], vs[i], color};
+            }
+            quad.simple = world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0 &&
+                          color == Color4{255, 255, 255, 255};
         }
         benchmark::DoNotOptimize(queue.data());
         benchmark::ClobberMemory();

@@ -22,6 +22,7 @@ bool Animate::init(Animation* animation) {
     frameCount_ = static_cast<int>(animation->getFrames().size());
     totalFrames_ = frameCount_ * static_cast<int>(std::max(1u, animation->getLoops()));
     delay_ = animation->getDelayPerFrame();
+    inverseDelay_ = delay_ > 0 ? 1.0 / delay_ : 0;
     return true;
 }
 
@@ -57,7 +58,7 @@ void Animate::update(float t) {
     }
     int index = totalFrames_ - 1;
     if (t < 1.0f && delay_ > 0) {
-        index = std::min(index, static_cast<int>(elapsed_ / delay_));
+        index = std::min(index, static_cast<int>(elapsed_ * inverseDelay_));
     }
     if (index != lastFrameIndex_) {
         lastFrameIndex_ = index;

@@ -38,6 +38,7 @@ protected:
     int frameCount_ = 0;
     int totalFrames_ = 0;
     double delay_ = 0;
+    double inverseDelay_ = 0;
     SpriteFrame* originalFrame_ = nullptr;
     int lastFrameIndex_ = -1;
 };

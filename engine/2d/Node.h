@@ -111,7 +111,12 @@ public:
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 
     // --- transforms ---
-    Transform getNodeToParentTransform() const;
+    Transform getNodeToParentTransform() const {
+        if (transformDirty_) {
+            updateLocalTransform();
+        }
+        return localTransform_;
+    }
     Transform getNodeToWorldTransform() const;
     Transform getWorldToNodeTransform() const;
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
@@ -159,6 +164,8 @@ public:
     Node() = default;
 
 protected:
+    // Recomputes localTransform_ from position, anchor, scale and rotation; clears the dirty flag.
+    void updateLocalTransform() const;
     // Sorts children for drawing when needed (stable by z, then arrival).
     void sortChildrenIfNeeded();
     void markTransformDirty() { transformDirty_ = true; }

@@ -41,7 +41,20 @@ struct ActionManager::State {
         return it == index.end() ? nullptr : &targets[it->second];
     }
 
-    // Takes the slot's action out (marks or erases) and returns it; the caller stops and releases.
+    // Actions removed during an update: released once the update is over, so that an action
+    // stepping right now (or any other that a callback removed) stays valid without each step
+    // holding a reference of its own.
+    std::vector<Action*> doomed;
+
+    void drop(Action* action) {
+        if (updating) {
+            doomed.push_back(action);
+        } else {
+            action->release();
+        }
+    }
+
+    // Takes the slot's action out (marks or erases) and returns it; the caller stops and drops.
     Action* take(Target& target, size_t slot) {
         Action* action = target.slots[slot].action;
         target.slots[slot].action = nullptr;
@@ -126,7 +139,7 @@ void ActionManager::removeAction(Action* action) {
                 s.take(t, i);
                 ++s.busy;
                 a->stop();
-                a->release();
+                s.drop(a);
                 --s.busy;
                 s.sweep();
                 return;
@@ -147,7 +160,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             s.take(*t, i);
             ++s.busy;
             a->stop();
-            a->release();
+            s.drop(a);
             --s.busy;
             s.sweep();
             return;
@@ -171,7 +184,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         if (a != nullptr) {
             s.take(cur, i);
             a->stop();
-            a->release();
+            s.drop(a);
         }
     }
     --s.busy;
@@ -190,7 +203,7 @@ void ActionManager::detachTarget(Node* target) {
             Action* a = slot.action;
             slot.action = nullptr;
             a->target_ = nullptr;
-            a->release();
+            s.drop(a);
         }
     }
     t.live = 0;
@@ -236,10 +249,12 @@ void ActionManager::update(float dt) {
     s.updating = true;
     ++s.busy;
     // Targets and slots appended during the pass belong to this frame and do not step in it, so
-    // iterating up to the sizes at the start is enough; indices stay valid because nothing is
-    // erased before the sweep.
+    // iterating up to the sizes at the start is enough. Indices stay valid because nothing is
+    // erased (and the vectors never shrink) before the sweep; only their storage may move, so
+    // entries are looked up again after every step.
+    const uint64_t frame = s.frame;
     const size_t targetCount = s.targets.size();
-    for (size_t ti = 0; ti < targetCount && ti < s.targets.size(); ++ti) {
+    for (size_t ti = 0; ti < targetCount; ++ti) {
         Node* node = s.targets[ti].node;
         if (node == nullptr || s.targets[ti].live == 0 || !node->isRunning() || node->isPaused()) {
             continue;
@@ -247,34 +262,31 @@ void ActionManager::update(float dt) {
         KeepAlive keepNode(node);
         const size_t slotCount = s.targets[ti].slots.size();
         for (size_t si = 0; si < slotCount; ++si) {
-            if (ti >= s.targets.size()) {
-                break;
-            }
-            State::Target& t = s.targets[ti];
-            // An earlier action's callback may have paused, removed or destroyed the target.
-            if (t.node == nullptr || !node->isRunning() || node->isPaused()) {
-                break;
-            }
-            Action* action = t.slots[si].action;
-            if (action == nullptr || t.slots[si].frame >= s.frame) {
+            const State::Slot slot = s.targets[ti].slots[si];
+            if (slot.action == nullptr || slot.frame >= frame) {
                 continue;
             }
-            KeepAlive keepAction(action);
-            action->step(dt);
-            if (ti >= s.targets.size()) {
-                break;
+            slot.action->step(dt);
+            State::Target& t = s.targets[ti];
+            if (t.slots[si].action == slot.action && slot.action->isDone()) {
+                s.take(t, si);
+                slot.action->stop();
+                s.doomed.push_back(slot.action);
             }
-            State::Target& after = s.targets[ti];
-            if (after.slots[si].action == action && action->isDone()) {
-                s.take(after, si);
-                action->stop();
-                action->release();
+            // A callback may have paused, removed or destroyed the target.
+            if (t.node == nullptr || !node->isRunning() || node->isPaused()) {
+                break;
             }
         }
     }
     --s.busy;
     s.updating = false;
     s.sweep();
+    // Releasing may destroy actions (and whatever they hold); nothing above looks at them again.
+    for (size_t i = 0; i < s.doomed.size(); ++i) {
+        s.doomed[i]->release();
+    }
+    s.doomed.clear();
 }
 
 void ActionManager::endFrame() {
@@ -283,6 +295,24 @@ void ActionManager::endFrame() {
 
 void ActionManager::clear() {
     State& s = *state_;
+    if (s.updating) {
+        // Called from inside a step: empty every entry in place; the sweep after the update drops
+        // them and the doomed list releases the actions.
+        for (auto& t : s.targets) {
+            for (auto& slot : t.slots) {
+                if (slot.action != nullptr) {
+                    slot.action->target_ = nullptr;
+                    s.doomed.push_back(slot.action);
+                    slot.action = nullptr;
+                }
+            }
+            t.live = 0;
+            t.node = nullptr;
+        }
+        s.index.clear();
+        s.holes = true;
+        return;
+    }
     std::vector<State::Target> old;
     old.swap(s.targets);
     s.index.clear();
