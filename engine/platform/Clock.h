@@ -18,6 +18,10 @@ struct WallTime {
     int64_t microseconds;
 };
 
+// Where a virtual clock starts (hosts that run on frames rather than on the system clock: the
+// headless host, and the window while it records), so that their runs see the same times.
+inline constexpr int64_t kVirtualClockEpochSeconds = 1'700'000'000;
+
 class WallClock {
 public:
     static WallTime now();

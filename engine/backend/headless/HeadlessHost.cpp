@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 // The virtual wall clock starts at a fixed instant so that runs are repeatable.
-constexpr int64_t kVirtualEpochSeconds = 1'700'000'000;
+constexpr int64_t kVirtualEpochSeconds = kVirtualClockEpochSeconds;
 
 enum class InputKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyPress, KeyRelease };
 

@@ -29,7 +29,7 @@ namespace {
 constexpr double kLongestStep = 0.1;
 // The headless host's virtual wall clock starts at this instant; a fixed-step window uses the same
 // one, so that the cannon's rate-of-fire test sees the same times in a replay.
-constexpr int64_t kVirtualEpochSeconds = 1'700'000'000;
+constexpr int64_t kVirtualEpochSeconds = kVirtualClockEpochSeconds;
 
 // SDL quietly falls back to these when no display can be reached; they show nothing to anyone, so
 // they count as a display only when asked for by name (tests do).
