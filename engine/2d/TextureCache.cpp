@@ -85,7 +85,12 @@ void TextureCache::runParallel(size_t count, const std::function<void(size_t)>& 
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            job(i);
+            try {
+                job(i);
+            } catch (...) {
+                // Out of memory mid-parse, say: that job's result stays "not loaded". An exception
+                // leaving a worker thread would end the process.
+            }
         }
     };
     std::vector<std::thread> helpers;

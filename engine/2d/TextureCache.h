@@ -46,7 +46,8 @@ public:
     size_t getTextureCount() const { return textures_.size(); }
 
     // Runs job(0) .. job(count - 1) on up to workerLimit() threads, this one included, and returns
-    // when all have run. Jobs must not touch engine objects or throw. Shared with the frame cache.
+    // when all have run. Jobs must not touch engine objects; a job that throws is abandoned (its
+    // result stays as it was). Shared with the frame cache.
     static void runParallel(size_t count, const std::function<void(size_t)>& job);
     static size_t workerLimit();
 
