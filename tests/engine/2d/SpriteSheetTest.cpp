@@ -20,7 +20,7 @@ using engine::SpriteFrameCache;
 using engine::Texture;
 using engine::Vec2;
 
-struct FrameSpec {
+struct WantedFrame {
     std::string name;
     Rect rect;
     bool rotated = false;
@@ -29,7 +29,7 @@ struct FrameSpec {
 };
 
 // An untrimmed, unrotated frame.
-FrameSpec plainFrame(const std::string& name, Rect rect) {
+WantedFrame plainFrame(const std::string& name, Rect rect) {
     return {name, rect, false, Vec2(), rect.size};
 }
 
@@ -56,7 +56,7 @@ std::string flag(bool b) {
     return b ? "<true/>" : "<false/>";
 }
 
-std::string frameXml(int format, const FrameSpec& f) {
+std::string frameXml(int format, const WantedFrame& f) {
     const Size& s = f.rect.size;
     switch (format) {
     case 0:
@@ -90,10 +90,10 @@ std::string sheetXml(const std::string& framesXml, const std::string& metadataXm
            key("metadata", "<dict>" + metadataXml + "</dict>") + "</dict></plist>\n";
 }
 
-std::string sheetXml(int format, const std::vector<FrameSpec>& frames,
+std::string sheetXml(int format, const std::vector<WantedFrame>& frames,
                      const std::string& textureFile = "sheet.png") {
     std::string framesXml;
-    for (const FrameSpec& f : frames) {
+    for (const WantedFrame& f : frames) {
         framesXml += key(f.name, "<dict>" + frameXml(format, f) + "</dict>");
     }
     return sheetXml(framesXml, key("format", "<integer>" + std::to_string(format) + "</integer>") +
@@ -110,7 +110,7 @@ protected:
         engine::AutoreleasePool::instance().drain();
         AssetFolderTest::TearDown();
     }
-    static void expectFrame(const FrameSpec& want) {
+    static void expectFrame(const WantedFrame& want) {
         SCOPED_TRACE(want.name);
         SpriteFrame* frame = SpriteFrameCache::instance().getSpriteFrame(want.name);
         ASSERT_NE(frame, nullptr);
@@ -122,26 +122,26 @@ protected:
     SpriteFrameCache& frames = SpriteFrameCache::instance();
 };
 
-const FrameSpec kPlain{"plain.png", Rect(0, 0, 10, 12), false, Vec2(0, 0), Size(10, 12)};
-const FrameSpec kTrimmed{"trimmed.png", Rect(10, 0, 8, 6), false, Vec2(1, -2), Size(12, 10)};
+const WantedFrame kPlain{"plain.png", Rect(0, 0, 10, 12), false, Vec2(0, 0), Size(10, 12)};
+const WantedFrame kTrimmed{"trimmed.png", Rect(10, 0, 8, 6), false, Vec2(1, -2), Size(12, 10)};
 // Stored turned: 6 wide and 14 tall at (20, 0) in the texture.
-const FrameSpec kTurned{"turned.png", Rect(20, 0, 14, 6), true, Vec2(-1, 1.5f), Size(16, 8)};
+const WantedFrame kTurned{"turned.png", Rect(20, 0, 14, 6), true, Vec2(-1, 1.5f), Size(16, 8)};
 
 TEST_F(SpriteSheetTest, EveryFormatGivesRectanglesOffsetsAndSizes) {
     for (int format = 0; format <= 3; ++format) {
         SCOPED_TRACE("format " + std::to_string(format));
         resetCaches();
-        std::vector<FrameSpec> specs = {kPlain, kTrimmed};
+        std::vector<WantedFrame> wanted = {kPlain, kTrimmed};
         if (format >= 2) {
-            specs.push_back(kTurned);
+            wanted.push_back(kTurned);
         }
-        write("sheet.plist", sheetXml(format, specs));
+        write("sheet.plist", sheetXml(format, wanted));
         ASSERT_TRUE(frames.addSpriteFrames("sheet.plist"));
-        EXPECT_EQ(frames.getFrameCount(), specs.size() + (format == 3 ? 1 : 0));
-        for (const FrameSpec& spec : specs) {
-            expectFrame(spec);
-            SpriteFrame* frame = frames.getSpriteFrame(spec.name);
-            EXPECT_EQ(frame->getName(), spec.name);
+        EXPECT_EQ(frames.getFrameCount(), wanted.size() + (format == 3 ? 1 : 0));
+        for (const WantedFrame& want : wanted) {
+            expectFrame(want);
+            SpriteFrame* frame = frames.getSpriteFrame(want.name);
+            EXPECT_EQ(frame->getName(), want.name);
             EXPECT_EQ(frame->getTexture()->getPath(), "sheet.png");
         }
         if (format >= 2) {
@@ -307,13 +307,13 @@ TEST_F(SpriteSheetTest, BatchLoadingGivesWhatOneByOneLoadingGives) {
     for (int i = 0; i < 12; ++i) {
         const std::string base = "batch/s" + std::to_string(i);
         write(base, test::encodePng(32 + i, 32, test::makePattern(32 + i, 32, uint32_t(i))));
-        std::vector<FrameSpec> specs;
+        std::vector<WantedFrame> wanted;
         for (int f = 0; f < 5; ++f) {
-            specs.push_back({"s" + std::to_string(i) + "_" + std::to_string(f) + ".png",
-                             Rect(f * 5.0f, 0, 5, 7 + i), f == 2, Vec2(), Size(6, 8 + i)});
+            wanted.push_back({"s" + std::to_string(i) + "_" + std::to_string(f) + ".png",
+                              Rect(f * 5.0f, 0, 5, 7 + i), f == 2, Vec2(), Size(6, 8 + i)});
         }
-        specs.push_back({"everywhere.png", Rect(0, 0, 1 + i, 1), false, Vec2(), Size(1 + i, 1)});
-        write(base + ".plist", sheetXml(i % 4, specs, "unused.png"));
+        wanted.push_back({"everywhere.png", Rect(0, 0, 1 + i, 1), false, Vec2(), Size(1 + i, 1)});
+        write(base + ".plist", sheetXml(i % 4, wanted, "unused.png"));
         sheets.emplace_back(base + ".plist", i == 7 ? base + "_missing" : base);
     }
     sheets.emplace_back("batch/none.plist", "batch/s0");
