@@ -56,6 +56,25 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
         ->type_name("N");
     app.add_option("--window", window, "Window size in pixels (default 800x480)")->type_name("WxH");
     app.add_flag("--fps-stats", options.fpsStats, "Print frames per second to standard error");
+    app.add_option("--autoplay", options.autoplayMinutes, "With --headless: a bot plays MINUTES of game time")
+        ->type_name("MINUTES")
+        ->check(CLI::Range(0.001, 100000.0).description(""));
+    app.add_option("--gun", options.autoplayGun, "Autoplay: the gun 0..5 (default: every gun in turn)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 5).description(""));
+    app.add_option("--bet", options.autoplayBet, "Autoplay: the bet multiplier 1, 2, 5, 10, 20 or 50 (default 1)")
+        ->type_name("M")
+        ->check(CLI::IsMember({1, 2, 5, 10, 20, 50}).description(""));
+    app.add_option("--policy", options.autoplayPolicy, "Autoplay: aim (default) or random")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"aim", "random"}).description(""));
+    app.add_option("--runs", options.autoplayRuns, "Autoplay: independent runs with seeds N, N+1, ... (default 1)")
+        ->type_name("K")
+        ->check(CLI::Range(1, 1000).description(""));
+    app.add_option("--report", options.reportFile, "Autoplay: write the economy report to FILE.json")
+        ->type_name("FILE");
+    app.add_option("--plot", options.plotFile, "Autoplay: draw gold over time and the return per gun to FILE.png")
+        ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -64,7 +83,18 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
                                                        "' is not WIDTHxHEIGHT with sides from 1 to " +
                                                        std::to_string(kLargestWindow) + ", e.g. 1280x768");
         }
-        if (options.headless && !options.control && options.scriptFile.empty()) {
+        const bool autoplay = options.autoplayMinutes > 0;
+        if (autoplay && !options.headless) {
+            throw CLI::ValidationError("--autoplay", "needs --headless");
+        }
+        if (autoplay && (options.control || !options.scriptFile.empty() || !options.recordFile.empty())) {
+            throw CLI::ValidationError("--autoplay", "plays by itself: no --script, --control or --record with it");
+        }
+        if (!autoplay && (options.autoplayGun >= 0 || options.autoplayRuns != 1 || !options.reportFile.empty() ||
+                          !options.plotFile.empty())) {
+            throw CLI::ValidationError("--gun/--bet/--policy/--runs/--report/--plot", "only go with --autoplay");
+        }
+        if (options.headless && !autoplay && !options.control && options.scriptFile.empty()) {
             throw CLI::ValidationError("--headless", "needs --script FILE or --control: nothing would play");
         }
     } catch (const CLI::CallForHelp&) {

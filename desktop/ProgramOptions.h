@@ -29,6 +29,14 @@ public:
     int windowWidth = 800;
     int windowHeight = 480;
     bool fpsStats = false;
+    // --autoplay: minutes of game time for the bot to play (0: no autoplay) and its settings.
+    double autoplayMinutes = 0;
+    int autoplayGun = -1;
+    int autoplayBet = 1;
+    std::string autoplayPolicy = "aim";
+    int autoplayRuns = 1;
+    std::string reportFile;
+    std::string plotFile;
 };
 
 // Options, or the exit status to end with at once (after --help, --version or an error).

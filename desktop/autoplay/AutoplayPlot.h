@@ -1,0 +1,14 @@
+// AutoplayPlot: a PNG picture of an autoplay report, drawn with cairo: above, the gold of every run
+// over game time; below, the return to player per gun (bet 1 first, else the first bet played) as a
+// bar with its 95 % interval and the break-even line at 1.
+#pragma once
+
+#include <string>
+
+class AutoplayReport;
+
+class AutoplayPlot {
+public:
+    // An error message, or empty when the file was written.
+    static std::string write(const AutoplayReport& report, const std::string& path);
+};

@@ -1,0 +1,316 @@
+#include "desktop/autoplay/PlayLedger.h"
+
+#include "engine/2d/NumberLabel.h"
+#include "engine/2d/Sprite.h"
+#include "game/actors/Enemy.h"
+#include "game/actors/Gun.h"
+#include "game/dialogs/JieSuoLayer.h"
+#include "game/dialogs/Tips.h"
+#include "game/play/Play.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kCoinsPerKill = 5;
+constexpr int kCentreCoin = 2;
+constexpr int kRocketTag = Gun::kRocketType;
+constexpr int kFreeStompTip = 1;
+constexpr int64_t kStompCost = 1000;
+// A coin moves at most about 12 points a frame; a jump beyond this is a new coin at an old address.
+constexpr float kCoinJump = 40;
+
+int accountKey(int gun, int bet) {
+    return gun * 100 + bet;
+}
+
+bool inBullets(const Play* play, const engine::Node* node) {
+    for (size_t i = 0; i < play->bulletArray->count(); ++i) {
+        if (play->bulletArray->at(i) == node) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* featureName(PlayLedger::Feature feature) {
+    switch (feature) {
+    case PlayLedger::Feature::Bonus:
+        return "bonus";
+    case PlayLedger::Feature::Guard:
+        return "guard";
+    case PlayLedger::Feature::Stomp:
+        return "stomp";
+    case PlayLedger::Feature::None:
+        break;
+    }
+    return "play";
+}
+
+} // namespace
+
+void PlayLedger::observe(const Play* play, double time) {
+    if (play != tracked_) {
+        tracked_ = play;
+        if (play != nullptr) {
+            startAccount(play);
+        }
+    }
+    if (play == nullptr) {
+        return;
+    }
+    observeFeatures(play);
+    observeShots(play);
+    observeCoins(play);
+    if (time >= nextSample_) {
+        goldOverTime.emplace_back(time, play->goldNum);
+        nextSample_ = time + kSampleSeconds;
+    }
+}
+
+void PlayLedger::startAccount(const Play* play) {
+    ++playSessions;
+    expected_ = play->goldNum;
+    bullets_.clear();
+    rockets_.clear();
+    coins_.clear();
+    enemies_.clear();
+    gun_ = nullptr;
+    inDaZhao_ = play->inDaZhao;
+    freeTipOpen_ = false;
+    inCaiJin_ = play->inCaiJin;
+    inShouHu_ = play->inShouHu;
+    guardResult_ = nullptr;
+}
+
+PlayLedger::Feature PlayLedger::currentFeature(const Play* play) const {
+    if (play->inCaiJin) {
+        return Feature::Bonus;
+    }
+    if (play->inShouHu) {
+        return Feature::Guard;
+    }
+    // The stomp's last step kills the field and ends the stomp in the same frame.
+    if (play->inDaZhao || inDaZhao_) {
+        return Feature::Stomp;
+    }
+    return Feature::None;
+}
+
+PlayLedger::Account& PlayLedger::account(Feature feature, int key) {
+    return feature == Feature::None ? byGunAndBet[key] : byFeature[feature];
+}
+
+void PlayLedger::observeFeatures(const Play* play) {
+    bool tipOpen = false;
+    const JieSuoLayer* guardResult = nullptr;
+    for (const engine::Node* child : play->getChildren()) {
+        if (const auto* tip = dynamic_cast<const Tips*>(child)) {
+            tipOpen = tipOpen || tip->tipId == kFreeStompTip;
+        } else if (const auto* result = dynamic_cast<const JieSuoLayer*>(child)) {
+            if (result->id != JieSuoLayer::kCaiJinId) {
+                guardResult = result;
+            }
+        }
+    }
+    if (play->inDaZhao && !inDaZhao_) {
+        ++stomps;
+        if (freeTipOpen_ && !tipOpen) {
+            ++freeStomps;
+        } else {
+            goldSpentOnStomps += kStompCost;
+            expected_ -= kStompCost;
+        }
+    }
+    if (play->inCaiJin && !inCaiJin_) {
+        ++bonusModes;
+    }
+    if (play->inShouHu && !inShouHu_) {
+        ++guardModes;
+    }
+    // The flowers are paid when the result opens; the dialog shows the sum.
+    if (guardResult != nullptr && guardResult != guardResult_ && guardResult->goldLabel != nullptr) {
+        const int64_t gold = std::atoll(guardResult->goldLabel->getString().c_str());
+        flowerGold += gold;
+        expected_ += gold;
+    }
+    guardResult_ = guardResult;
+    freeTipOpen_ = tipOpen;
+    inDaZhao_ = play->inDaZhao;
+    inCaiJin_ = play->inCaiJin;
+    inShouHu_ = play->inShouHu;
+}
+
+void PlayLedger::observeShots(const Play* play) {
+    const Gun* gun = play->gun;
+    if (gun == nullptr || play->bulletArray == nullptr) {
+        return;
+    }
+    int fired = 0;
+    std::set<const void*> bullets;
+    for (size_t i = 0; i < play->bulletArray->count(); ++i) {
+        const void* bullet = play->bulletArray->at(i);
+        bullets.insert(bullet);
+        fired += bullets_.count(bullet) == 0 ? 1 : 0;
+    }
+    std::set<const void*> rockets;
+    for (const engine::Node* child : play->getChildren()) {
+        if (child->getLocalZOrder() != Play::kZBullet || child->getChildrenCount() != 1) {
+            continue;
+        }
+        const engine::Node* projectile = child->getChildren().front();
+        if (projectile->getTag() == kRocketTag && !inBullets(play, projectile)) {
+            rockets.insert(projectile);
+            fired += rockets_.count(projectile) == 0 ? 1 : 0;
+        }
+    }
+    bullets_ = std::move(bullets);
+    rockets_ = std::move(rockets);
+
+    // The rate-of-fire stamp moves whenever the cannon accepted a touch as a shot.
+    int attempts = 0;
+    if (gun == gun_) {
+        attempts = gun->lastFireTime != lastFireTime_ ? 1 : 0;
+    } else {
+        attempts = gun->lastFireTime != 0 ? 1 : 0;
+    }
+    gun_ = gun;
+    lastFireTime_ = gun->lastFireTime;
+    if (fired < attempts) {
+        shotsRefused += attempts - fired;
+    }
+    if (fired == 0) {
+        return;
+    }
+    const int64_t cost = play->inCaiJin ? 0 : static_cast<int64_t>(gun->cost) * play->betMultiplier();
+    shotsFired += fired;
+    goldSpentOnShots += cost * fired;
+    expected_ -= cost * fired;
+    Account& booked = account(currentFeature(play), accountKey(gun->type, play->betMultiplier()));
+    booked.shots += fired;
+    booked.spent += cost * fired;
+}
+
+void PlayLedger::observeCoins(const Play* play) {
+    std::map<const void*, Coin> coins;
+    std::vector<std::pair<const void*, Coin>> fresh;
+    for (const engine::Node* child : play->getChildren()) {
+        if (child->getLocalZOrder() != Play::kZCoin) {
+            continue;
+        }
+        Coin coin{child->getTag(), child->getPositionX(), child->getPositionY()};
+        const auto known = coins_.find(child);
+        if (known != coins_.end() && known->second.tag == coin.tag &&
+            std::hypot(known->second.x - coin.x, known->second.y - coin.y) < kCoinJump) {
+            coin.centre = known->second.centre;
+            coin.feature = known->second.feature;
+            coin.key = known->second.key;
+            coins.emplace(child, coin);
+        } else {
+            fresh.emplace_back(child, coin);
+        }
+    }
+    // A kill adds its five coins in a row, the centre one third; without the side coins' picture
+    // only the centre coin comes.
+    const bool whole = fresh.size() % kCoinsPerKill == 0;
+    const Feature feature = currentFeature(play);
+    const int key = play->gun != nullptr ? accountKey(play->gun->type, play->betMultiplier()) : 0;
+    int kills = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        Coin coin = fresh[i].second;
+        coin.centre = !whole || i % kCoinsPerKill == kCentreCoin;
+        coin.feature = feature;
+        coin.key = key;
+        kills += coin.centre ? 1 : 0;
+        coins.emplace(fresh[i].first, coin);
+    }
+    for (const auto& [node, coin] : coins_) {
+        const auto now = coins.find(node);
+        const bool same = now != coins.end() && now->second.centre == coin.centre &&
+                          now->second.tag == coin.tag && now->second.key == coin.key &&
+                          now->second.feature == coin.feature;
+        if (coin.centre && !same) {
+            goldWonByKills += coin.tag;
+            expected_ += coin.tag;
+            account(coin.feature, coin.key).won += coin.tag;
+        }
+    }
+    coins_ = std::move(coins);
+    account(feature, key).kills += kills;
+
+    // Kills by type: a zombie that starts to die, or (the kinds that die at once) one that left the
+    // field in a frame that brought more coin groups than deaths.
+    std::map<const void*, std::pair<bool, int>> enemies;
+    int deaths = 0;
+    for (size_t i = 0; play->enemyArray != nullptr && i < play->enemyArray->count(); ++i) {
+        const Enemy* enemy = play->enemyArray->at(i);
+        enemies.emplace(enemy, std::make_pair(enemy->isDying, enemy->type));
+        const auto known = enemies_.find(enemy);
+        if (enemy->isDying && (known == enemies_.end() || !known->second.first)) {
+            ++deaths;
+            if (enemy->type >= 0 && enemy->type < static_cast<int>(killsByType.size())) {
+                ++killsByType[static_cast<size_t>(enemy->type)];
+            }
+        }
+    }
+    for (const auto& [enemy, seen] : enemies_) {
+        if (kills <= deaths) {
+            break;
+        }
+        const auto [dying, type] = seen;
+        if (!dying && enemies.count(enemy) == 0 && type >= 0 && type < static_cast<int>(killsByType.size())) {
+            // Only the kinds without a death animation vanish in the frame of their kill.
+            ++deaths;
+            ++killsByType[static_cast<size_t>(type)];
+        }
+    }
+    enemies_ = std::move(enemies);
+}
+
+nlohmann::ordered_json PlayLedger::toJson() const {
+    using json = nlohmann::ordered_json;
+    json accounts = json::array();
+    const auto write = [](const Account& account) {
+        return json{{"shots", account.shots},
+                    {"spent", account.spent},
+                    {"won", account.won},
+                    {"kills", account.kills}};
+    };
+    for (const auto& [key, booked] : byGunAndBet) {
+        json entry = {{"gun", key / 100}, {"bet", key % 100}};
+        entry.update(write(booked));
+        accounts.push_back(entry);
+    }
+    json features = json::object();
+    for (const auto& [feature, booked] : byFeature) {
+        features[featureName(feature)] = write(booked);
+    }
+    json kills = json::object();
+    for (size_t type = 0; type < killsByType.size(); ++type) {
+        if (killsByType[type] > 0) {
+            kills[std::to_string(type)] = killsByType[type];
+        }
+    }
+    json timeline = json::array();
+    for (const auto& [time, gold] : goldOverTime) {
+        timeline.push_back({time, gold});
+    }
+    return {
+        {"shotsFired", shotsFired},
+        {"shotsRefused", shotsRefused},
+        {"goldSpentOnShots", goldSpentOnShots},
+        {"goldWonByKills", goldWonByKills},
+        {"stomps", stomps},
+        {"freeStomps", freeStomps},
+        {"goldSpentOnStomps", goldSpentOnStomps},
+        {"bonusModes", bonusModes},
+        {"guardModes", guardModes},
+        {"flowerGold", flowerGold},
+        {"playSessions", playSessions},
+        {"killsByType", kills},
+        {"byGunAndBet", accounts},
+        {"byFeature", features},
+        {"goldOverTime", timeline},
+    };
+}

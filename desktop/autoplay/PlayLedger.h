@@ -1,0 +1,98 @@
+// PlayLedger: the bookkeeping of a played game, kept from what can be seen between two frames: new
+// bullets and rockets (a shot charged), the gun's rate-of-fire stamp moving without a projectile (a
+// shot refused), coin groups appearing (a kill and its reward), the centre coin of a group leaving
+// (its gold landing), the stomp starting (1000 gold unless the free-stomp tip was just closed) and
+// the guard mode's result showing its flower gold. It never changes the game and never reads a
+// game member that exists only for it.
+//
+// From these it keeps the gold the player should hold (`expectedGold`), which the invariant check
+// compares with goldNum every frame, and the totals of the economy report. A new Play (after going
+// home and starting again) starts a new account from its own gold.
+//
+// One observation may be missed only if a freed object's address is reused by a new one in the same
+// frame: projectiles are made in the input phase, before anything of that frame is freed, and the
+// driver sends at most one input a frame; coins are told apart by their position as well.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+class Play;
+
+class PlayLedger {
+public:
+    // Where a reward or a charge is booked: ordinary play by gun and bet, or a special feature.
+    enum class Feature { None, Bonus, Guard, Stomp };
+
+    struct Account {
+        int64_t shots = 0;
+        int64_t spent = 0;
+        int64_t won = 0;
+        int64_t kills = 0;
+    };
+
+    // Call after every frame with the play layer (null off the play screen).
+    void observe(const Play* play, double time);
+
+    // The gold the player should hold now, by the account of the current Play.
+    int64_t expectedGold() const { return expected_; }
+    bool tracking() const { return tracked_ != nullptr; }
+
+    int64_t shotsFired = 0;
+    int64_t shotsRefused = 0;
+    int64_t goldSpentOnShots = 0;
+    int64_t goldWonByKills = 0;
+    int64_t stomps = 0;
+    int64_t freeStomps = 0;
+    int64_t goldSpentOnStomps = 0;
+    int64_t bonusModes = 0;
+    int64_t guardModes = 0;
+    int64_t flowerGold = 0;
+    int64_t playSessions = 0;
+    std::array<int64_t, 19> killsByType{};
+    // Ordinary play, key gun * 100 + bet.
+    std::map<int, Account> byGunAndBet;
+    std::map<Feature, Account> byFeature;
+    // (game seconds, goldNum), one sample every kSampleSeconds.
+    std::vector<std::pair<double, int64_t>> goldOverTime;
+
+    static constexpr double kSampleSeconds = 5.0;
+
+    nlohmann::ordered_json toJson() const;
+
+private:
+    struct Coin {
+        int tag = 0;
+        float x = 0;
+        float y = 0;
+        bool centre = false;
+        Feature feature = Feature::None;
+        int key = 0;
+    };
+
+    void startAccount(const Play* play);
+    void observeShots(const Play* play);
+    void observeCoins(const Play* play);
+    void observeFeatures(const Play* play);
+    Feature currentFeature(const Play* play) const;
+    Account& account(Feature feature, int key);
+
+    const Play* tracked_ = nullptr;
+    int64_t expected_ = 0;
+    std::set<const void*> bullets_;
+    std::set<const void*> rockets_;
+    std::map<const void*, Coin> coins_;
+    std::map<const void*, std::pair<bool, int>> enemies_;
+    const void* gun_ = nullptr;
+    int64_t lastFireTime_ = 0;
+    bool inDaZhao_ = false;
+    bool freeTipOpen_ = false;
+    bool inCaiJin_ = false;
+    bool inShouHu_ = false;
+    const void* guardResult_ = nullptr;
+    double nextSample_ = 0;
+};
