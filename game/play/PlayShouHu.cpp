@@ -69,7 +69,11 @@ void Play::onShouHuEvent(const Event& event, const EventResult* /*result*/) {
         const int flowers = shouHuLayer->freeFlowerCount();
         const int gold = flowers * kGoldPerFlower;
         createJieSuanLayer(JieSuoLayer::kShouHuId, flowers, gold);
-        addGold(gold);
+        // Paid once, with the result on screen (it pauses the field, so no tick follows). A result
+        // that could not be made leaves the field running, and the next tick tries again.
+        if (isPaused) {
+            addGold(gold);
+        }
     }
     // The frame's step that copies goldNum into the settings object is paused under the result:
     // copy it here, so that the flower gold is saved with the rest.

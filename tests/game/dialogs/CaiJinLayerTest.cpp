@@ -45,7 +45,8 @@ protected:
         return overlay;
     }
 
-    static std::vector<engine::Node*> childrenOf(const engine::Node* parent, bool (*is)(const engine::Node*)) {
+    static std::vector<engine::Node*> childrenOf(const engine::Node* parent,
+                                                 bool (*is)(const engine::Node*)) {
         std::vector<engine::Node*> found;
         for (engine::Node* child : parent->getChildren()) {
             if (is(child)) {
@@ -88,8 +89,9 @@ TEST_F(CaiJinLayerTest, ShowsTheBonusBackgroundBubblesAndTheCountdownAtTheTop) {
     EXPECT_EQ(background->getPosition(), engine::Vec2(400, 240));
     EXPECT_EQ(background->getBoundingBox(), engine::Rect(0, 0, 800, 480));
 
-    const auto bubbles = childrenOf(
-        background, [](const engine::Node* n) { return dynamic_cast<const engine::ParticleSystem*>(n) != nullptr; });
+    const auto bubbles = childrenOf(background, [](const engine::Node* n) {
+        return dynamic_cast<const engine::ParticleSystem*>(n) != nullptr;
+    });
     ASSERT_EQ(bubbles.size(), 4u);
     const engine::Vec2 places[] = {{91, 116}, {158, 262}, {400, 153}, {693, 181}};
     for (size_t i = 0; i < 4; ++i) {

@@ -93,11 +93,8 @@ TEST_F(JieSuoLayerTest, BuildsTheFrameTheTitleAndTheRowsOfItsMode) {
     };
     // Only 1 is the bonus mode; 2, and any other value, the guard mode.
     const Case cases[] = {
-        {1, "shop/jiesuan_jiangshi.png"},
-        {2, "shop/jiesuan_hua.png"},
-        {0, "shop/jiesuan_hua.png"},
-        {-1, "shop/jiesuan_hua.png"},
-        {7, "shop/jiesuan_hua.png"},
+        {1, "shop/jiesuan_jiangshi.png"}, {2, "shop/jiesuan_hua.png"}, {0, "shop/jiesuan_hua.png"},
+        {-1, "shop/jiesuan_hua.png"},     {7, "shop/jiesuan_hua.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

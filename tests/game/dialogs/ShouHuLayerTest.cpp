@@ -105,7 +105,8 @@ TEST_F(ShouHuLayerTest, FortyFlowersInFourRowsOfTenAllFree) {
     bool blackAbove = false;
     for (engine::Node* child : overlay->getChildren()) {
         if (auto* black = dynamic_cast<engine::ColorLayer*>(child)) {
-            blackAbove = black->getOpacity() == 255 && black->getLocalZOrder() > overlay->bgSprite->getLocalZOrder();
+            blackAbove =
+                black->getOpacity() == 255 && black->getLocalZOrder() > overlay->bgSprite->getLocalZOrder();
         }
     }
     EXPECT_TRUE(blackAbove);

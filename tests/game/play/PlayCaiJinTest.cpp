@@ -284,7 +284,11 @@ TEST_F(PlayCaiJinTest, AWholeModeRunsToItsResultAndOkBringsBackTheGunOfBefore) {
     const int won = field()->goldNum - overlay()->goldAtStart;
     EXPECT_EQ(dialog->numLabel->getString(), std::to_string(kills));
     EXPECT_EQ(dialog->goldLabel->getString(), std::to_string(won));
-    EXPECT_GE(kills, 0);
+    EXPECT_GT(kills, 0);
+    // 50 a kill whose coins have landed; the others land after OK.
+    EXPECT_EQ(won % 50, 0);
+    EXPECT_LE(won, 50 * kills);
+    const int goldAtStart = overlay()->goldAtStart;
     // The settings were saved with the gold of this moment.
     EXPECT_EQ(reopenStore()->getInt("gold", -1), field()->goldNum);
 
@@ -306,11 +310,14 @@ TEST_F(PlayCaiJinTest, AWholeModeRunsToItsResultAndOkBringsBackTheGunOfBefore) {
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(button(i)->isFocus, i == 4) << i;
     }
-    EXPECT_EQ(field()->payGoldLabel->getString(), "10"); // gun 4's cost at multiplier 1
+    EXPECT_EQ(field()->payGoldLabel->getString(), std::to_string(cannon()->cost)); // at multiplier 1
     // Normal play again: ordinary zombies.
     step(frames(0.7) + 1);
     ASSERT_GT(field()->enemyArray->count(), 0u);
     EXPECT_LE(field()->enemyArray->at(0)->type, 10);
+    field()->stopAllActions(); // no more spawning: only the mode's coins land now
+    advance(2.5);
+    EXPECT_EQ(field()->goldNum, goldAtStart + 50 * kills);
 }
 
 TEST_F(PlayCaiJinTest, AModeWithoutKillsShowsNoZombiesAndNoGold) {
@@ -383,7 +390,7 @@ TEST_F(PlayCaiJinTest, ZombiesAndBulletsOnTheFieldAtOkVanishWithoutReward) {
     for (int i = 0; i < 4; ++i) {
         placeEnemy(15, {100.0f + 150.0f * static_cast<float>(i), 300});
     }
-    shoot({780, 450});
+    shoot({650, 420});
     ASSERT_TRUE(stepUntilResult(0.2));
     ASSERT_EQ(liveBullets(), 1u);
     const int gold = field()->goldNum;
