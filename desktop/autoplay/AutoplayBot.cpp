@@ -140,6 +140,13 @@ bool AutoplayBot::answerDialog(CommandRunner& runner, bool buyStomp) {
             return true;
         }
     }
+    // Any other dialog (a tip): its one way out is the front-most button.
+    for (const SceneButtons::Button& button : SceneButtons::list()) {
+        if (button.picture != kHomePicture) {
+            send(runner, point("tap", {button.box.getMidX(), button.box.getMidY()}));
+            return true;
+        }
+    }
     return false;
 }
 

@@ -108,6 +108,7 @@ int AutoplayLauncher::runHere(Options& options) {
         }
         options.run.dataDir = temporary;
     }
+    options.run.stopOnFailure = false;
     AutoplayRun game(options.run);
     game.run();
     if (!temporary.empty()) {

@@ -50,6 +50,9 @@ AutoplayReport::AutoplayReport(std::vector<json> runs) : runs_(std::move(runs)) 
         const json runFeatures = run.value("byFeature", json::object());
         for (const auto& [name, account] : runFeatures.items()) {
             json& sum = features[name];
+            if (sum.is_null()) {
+                sum = json::object();
+            }
             for (const char* key : {"shots", "spent", "won", "kills"}) {
                 sum[key] = sum.value(key, 0LL) + account.value(key, 0LL);
             }

@@ -37,7 +37,10 @@ bool AutoplayRun::run() {
     const uint64_t totalFrames = static_cast<uint64_t>(options_.minutes * 60.0 * 60.0);
     AutoplayBot bot(options_.bot);
     bool first = true;
-    while (frames_ < totalFrames && failure_.empty()) {
+    const auto going = [&] {
+        return failure_.empty() || !options_.stopOnFailure;
+    };
+    while (frames_ < totalFrames && going()) {
         engine::HeadlessHost::Options hostOptions;
         hostOptions.assetRoot = options_.assetDir;
         hostOptions.dataDir = options_.dataDir;
@@ -65,10 +68,14 @@ bool AutoplayRun::run() {
             frames_ += driver.frame() - before;
             const Play* play = playLayer();
             ledger_.observe(play, static_cast<double>(frames_) / 60.0);
-            if (std::string broken = InvariantChecker::check(play, ledger_); !broken.empty()) {
+            if (!failure_.empty()) {
+                // Recorded once; the rest of a measurement plays on unchecked.
+            } else if (std::string broken = InvariantChecker::check(play, ledger_); !broken.empty()) {
                 failure_ = "seed " + std::to_string(options_.bot.seed) + " frame " + std::to_string(frames_) +
                            ": " + broken;
-                break;
+                if (options_.stopOnFailure) {
+                    break;
+                }
             }
             if (engine::Director::instance().hasEnded()) {
                 break;

@@ -20,6 +20,8 @@ public:
         double minutes = 1;
         std::string assetDir;
         std::string dataDir;
+        // False: the first broken invariant is recorded and play goes on (a measurement).
+        bool stopOnFailure = true;
     };
 
     explicit AutoplayRun(const Options& options) : options_(options) {}
