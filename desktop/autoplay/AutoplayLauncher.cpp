@@ -138,6 +138,9 @@ int AutoplayLauncher::runChildren(const Options& options) {
             "--assets",   run.assetDir,
             "--report",   folder + "/run-" + std::to_string(index) + ".json",
         };
+        if (run.bot.gun >= 0) {
+            arguments.insert(arguments.end(), {"--gun", std::to_string(run.bot.gun)});
+        }
         return arguments;
     };
 
