@@ -131,7 +131,6 @@ int AutoplayLauncher::runChildren(const Options& options) {
         std::vector<std::string> arguments = {
             program,      "--headless",
             "--autoplay", std::to_string(run.minutes),
-            "--gun",      std::to_string(run.bot.gun),
             "--bet",      std::to_string(run.bot.bet),
             "--policy",   run.bot.policy == AutoplayBot::Policy::Aim ? "aim" : "random",
             "--seed",     std::to_string(run.bot.seed + static_cast<unsigned>(index)),
