@@ -8,12 +8,18 @@
 #include "engine/2d/Sprite.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
+#include "game/actors/GunButton.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/bridge/CallJava.h"
+#include "game/dialogs/BuyKuang.h"
 #include "game/dialogs/CaiJinLayer.h"
+#include "game/dialogs/JieSuoLayer.h"
+#include "game/dialogs/PauseLayer.h"
 #include "game/dialogs/ShouHuLayer.h"
+#include "game/dialogs/Tips.h"
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
 
@@ -92,9 +98,104 @@ json readShouHu(const ShouHuLayer* mode) {
             {"flowersOnLawn", mode->flowersOnLawn()}};
 }
 
+json point(engine::Vec2 p) {
+    return {{"x", p.x}, {"y", p.y}};
+}
+
+// Where a projectile stands on the field: its carrier is a child of the field.
+engine::Vec2 onField(const engine::Node* projectile) {
+    const engine::Node* carrier = projectile->getParent();
+    return carrier != nullptr ? carrier->getNodeToParentTransform().apply(projectile->getPosition())
+                              : projectile->getPosition();
+}
+
+json readEnemies(const Play* play) {
+    json list = json::array();
+    if (play->enemyArray == nullptr) {
+        return list;
+    }
+    for (const Enemy* enemy : *play->enemyArray) {
+        list.push_back({{"type", enemy->type},
+                        {"hp", enemy->hp},
+                        {"x", enemy->getPositionX()},
+                        {"y", enemy->getPositionY()},
+                        {"isDying", enemy->isDying},
+                        {"isZhongDan", enemy->isZhongDan},
+                        {"holdsFlower", enemy->flower != nullptr}});
+    }
+    return list;
+}
+
+json readBullets(const Play* play) {
+    json list = json::array();
+    if (play->bulletArray == nullptr) {
+        return list;
+    }
+    for (const engine::Sprite* bullet : *play->bulletArray) {
+        const engine::Vec2 at = onField(bullet);
+        list.push_back({{"type", bullet->getTag()}, {"x", at.x}, {"y", at.y}, {"scale", bullet->getScale()}});
+    }
+    return list;
+}
+
+// Rockets and coins are not listed by the field: they are found among its children (a rocket is the
+// one child, tagged with the rocket's gun type, of a projectile carrier that holds no listed bullet).
+json readRockets(const Play* play) {
+    json list = json::array();
+    for (const engine::Node* child : play->getChildren()) {
+        if (child->getLocalZOrder() != Play::kZBullet || child->getChildrenCount() != 1) {
+            continue;
+        }
+        const engine::Node* projectile = child->getChildren().front();
+        if (projectile->getTag() == Gun::kRocketType &&
+            dynamic_cast<const engine::Sprite*>(projectile) != nullptr &&
+            (play->bulletArray == nullptr ||
+             !play->bulletArray->contains(static_cast<const engine::Sprite*>(projectile)))) {
+            list.push_back(point(onField(projectile)));
+        }
+    }
+    return list;
+}
+
+int countCoins(const Play* play) {
+    int coins = 0;
+    for (const engine::Node* child : play->getChildren()) {
+        coins += child->getLocalZOrder() == Play::kZCoin ? 1 : 0;
+    }
+    return coins;
+}
+
+// The open dialogs, by class and content: "BuyKuang:7", "PauseLayer", "Tips:1", "JieSuoLayer:2".
+json readDialogs(const Play* play) {
+    json list = json::array();
+    for (const engine::Node* child : play->getChildren()) {
+        if (const auto* kuang = dynamic_cast<const BuyKuang*>(child)) {
+            list.push_back("BuyKuang:" + std::to_string(kuang->kuangId));
+        } else if (dynamic_cast<const PauseLayer*>(child) != nullptr) {
+            list.push_back("PauseLayer");
+        } else if (const auto* tip = dynamic_cast<const Tips*>(child)) {
+            list.push_back("Tips:" + std::to_string(tip->tipId));
+        } else if (const auto* result = dynamic_cast<const JieSuoLayer*>(child)) {
+            list.push_back("JieSuoLayer:" + std::to_string(result->id));
+        }
+    }
+    return list;
+}
+
 json readPlay(const Play* play) {
     if (play == nullptr) {
         return nullptr;
+    }
+    json stocks = json::array();
+    json focus;
+    if (play->gunButtons != nullptr) {
+        for (size_t i = 0; i < play->gunButtons->count(); ++i) {
+            const GunButton* button = play->gunButtons->at(i);
+            stocks.push_back(button->bulletNum);
+            if (button->isFocus) {
+                focus = i;
+            }
+        }
     }
     return {
         {"goldNum", play->goldNum},
@@ -102,15 +203,24 @@ json readPlay(const Play* play) {
         {"payGoldLabel", labelText(play->payGoldLabel)},
         {"multiplier", play->beiSprite != nullptr ? json(play->beiSprite->getTag()) : json()},
         {"gunType", play->gun != nullptr ? json(play->gun->type) : json()},
+        {"gunRotation", play->gun != nullptr && play->gun->gunSp != nullptr
+                            ? json(play->gun->gunSp->getRotation())
+                            : json()},
+        {"focus", focus},
+        {"stocks", stocks},
         {"enemyCount", play->enemyCount},
-        {"enemies", play->enemyArray != nullptr ? play->enemyArray->count() : 0},
-        {"bullets", play->bulletArray != nullptr ? play->bulletArray->count() : 0},
+        {"enemies", readEnemies(play)},
+        {"bullets", readBullets(play)},
+        {"rockets", readRockets(play)},
+        {"coins", countCoins(play)},
         {"inCaiJin", play->inCaiJin},
         {"inShouHu", play->inShouHu},
         {"inDaZhao", play->inDaZhao},
         {"isPaused", play->isPaused},
         {"savedGunType", play->savedGunType},
         {"dialogOpen", play->openKuang != nullptr},
+        {"dialogs", readDialogs(play)},
+        {"position", point(play->getPosition())},
         {"caiJin", readCaiJin(play->caiJinLayer)},
         {"shouHu", readShouHu(play->shouHuLayer)},
     };

@@ -14,9 +14,15 @@
 //                        pause dialog does)
 //   buttons              [{picture, box: {x, y, width, height}}], front to back (SceneButtons)
 //   title                dialogOpen, soundOnVisible, soundOffVisible; null off the title screen
-//   play                 goldNum, goldLabel, payGoldLabel, multiplier, gunType, enemyCount,
-//                        enemies, bullets, inCaiJin, inShouHu, inDaZhao, isPaused, savedGunType,
-//                        dialogOpen; null off the play screen
+//   play                 goldNum, goldLabel, payGoldLabel, multiplier, gunType, gunRotation,
+//                        focus (the gun whose button has the focus), stocks (the six buttons'
+//                        bulletNum), enemyCount, enemies [{type, hp, x, y, isDying, isZhongDan,
+//                        holdsFlower}], bullets [{type, x, y, scale}], rockets [{x, y}], coins (in
+//                        flight), inCaiJin, inShouHu, inDaZhao, isPaused, savedGunType, dialogOpen,
+//                        dialogs (open dialogs, e.g. "BuyKuang:7"), position (the layer's),
+//                        caiJin {secondsLeft, killCount, goldAtStart} and shouHu {secondsLeft,
+//                        freeFlowers, flowersOnLawn} (each null when its mode does not run);
+//                        null off the play screen
 #pragma once
 
 #include <nlohmann/json.hpp>
