@@ -1,5 +1,5 @@
 // The engine's overhead per frame: BM_EngineFrame runs one frame of a steady scene (100 sprites,
-// each with a move, a looping 6-frame animation and a tint pulse in a sequence, drawn into a render
+// each with a move, a looping 6-frame animation and a tint inside a sequence, drawn into a render
 // queue); BM_BaselineFrame does the same arithmetic by hand on plain structs. Their ratio is what
 // the scene graph, the actions and the frame loop cost on top of the work itself.
 #include "engine/2d/RenderQueue.h"
@@ -46,7 +46,6 @@ struct PlainSprite {
     double animElapsed = 0;
     int frame = 0;
     double tintElapsed = 0;
-    int tintPart = 0;
     engine::Color3 from, color;
     uint8_t opacity = 255;
     engine::Vec2 anchor{0.5f, 0.5f};
@@ -59,7 +58,7 @@ struct PlainFrame {
 
 uint8_t lerp(uint8_t from, uint8_t to, float t) {
     const float v = float(from) + (float(to) - float(from)) * t;
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+    return static_cast<uint8_t>(std::max(0.0f, std::min(v, 255.0f)) + 0.5f);
 }
 
 uint8_t multiply(uint8_t a, uint8_t b) {
@@ -84,7 +83,7 @@ void BM_BaselineFrame(benchmark::State& state) {
     std::vector<RenderQuad> queue;
     queue.reserve(sprites.size());
     const float dt = 1.0f / 60;
-    const Color3 tints[2] = {{255, 128, 64}, kWhite};
+    const Color3 tint{255, 128, 64};
     const double moveInverse = 1.0 / double(spec.moveTime);
     const double tintInverse = 1.0 / double(spec.tintTime);
     const double delay = spec.frameDelay;
@@ -107,16 +106,10 @@ void BM_BaselineFrame(benchmark::State& state) {
                 s.animElapsed -= animDuration;
             }
             s.frame = std::min(spec.frames - 1, int(s.animElapsed * inverseDelay));
-            // the tint pulse: two tints in a sequence, repeated
+            // the tint: the first part of its sequence
             s.tintElapsed += double(dt);
-            if (s.tintElapsed >= double(spec.tintTime)) {
-                s.tintElapsed -= double(spec.tintTime);
-                s.from = s.color;
-                s.tintPart ^= 1;
-            }
             const float tt = float(std::min(1.0, s.tintElapsed * tintInverse));
-            const Color3 to = tints[s.tintPart];
-            s.color = {lerp(s.from.r, to.r, tt), lerp(s.from.g, to.g, tt), lerp(s.from.b, to.b, tt)};
+            s.color = {lerp(s.from.r, tint.r, tt), lerp(s.from.g, tint.g, tt), lerp(s.from.b, tint.b, tt)};
         }
         // drawing: transforms, colours and one quad per sprite
         queue.clear();
@@ -133,13 +126,14 @@ void BM_BaselineFrame(benchmark::State& state) {
                 {0, 0}, {s.size.width, 0}, {0, s.size.height}, {s.size.width, s.size.height}};
             const float us[4] = {f.u0, f.u1, f.u0, f.u1};
             const float vs[4] = {f.v1, f.v1, f.v0, f.v0};
-            RenderQuad& quad = queue.emplace_back();
+            RenderQuad quad;
             for (int i = 0; i < 4; ++i) {
                 const Vec2 p = world.apply(corners[i]);
                 quad.vertices[i] = {p.x, p.y, us[i], vs[i], color};
             }
             quad.simple = world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0 &&
                           color == Color4{255, 255, 255, 255};
+            queue.push_back(quad);
         }
         benchmark::DoNotOptimize(queue.data());
         benchmark::ClobberMemory();

@@ -13,11 +13,8 @@ void Action::stop() {
     target_ = nullptr;
 }
 
-bool Action::isDone() const {
-    return true;
-}
-
 float Action::step(float dt) {
+    done_ = true;
     return dt;
 }
 
@@ -43,22 +40,19 @@ void IntervalAction::startWithTarget(Node* target) {
     done_ = false;
 }
 
-bool IntervalAction::isDone() const {
-    return done_;
-}
-
 float IntervalAction::step(float dt) {
     if (done_) {
         return dt;
     }
     elapsed_ += double(dt);
-    const bool finished = elapsed_ >= double(duration_);
-    update(finished ? 1.0f : progress());
-    if (!finished) {
+    const double duration = duration_;
+    if (elapsed_ < duration) {
+        update(progress());
         return 0;
     }
     done_ = true;
-    return static_cast<float>(elapsed_ - double(duration_));
+    update(1.0f);
+    return static_cast<float>(elapsed_ - duration);
 }
 
 // --- InstantAction ---

@@ -37,7 +37,10 @@ public:
     virtual void startWithTarget(Node* target);
     // Called once when the action finishes or is stopped; leaves the target as it stands.
     virtual void stop();
-    virtual bool isDone() const;
+    // Whether the action has finished. Every action keeps done_ up to date (set when it finishes,
+    // cleared by startWithTarget); not virtual, because the manager and the composites ask it after
+    // every step.
+    bool isDone() const { return done_; }
     // Advances by dt; returns the time not used (> 0 only when the action finished inside dt).
     virtual float step(float dt);
     // Applies progress t in [0, 1] (interval actions).
@@ -59,6 +62,7 @@ public:
 protected:
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
+    bool done_ = false;
 
 private:
     // The manager detaches the actions of a node that is being destroyed without stopping them.
@@ -81,7 +85,6 @@ protected:
 class IntervalAction : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
-    bool isDone() const override;
     float step(float dt) override;
     float getElapsed() const { return static_cast<float>(elapsed_); }
 
@@ -106,7 +109,6 @@ protected:
         return static_cast<float>(t < 1.0 ? t : 1.0);
     }
     double elapsed_ = 0;
-    bool done_ = false;
 
 private:
     // 1 / duration, for progress(); recomputed when the duration changes.
@@ -117,16 +119,12 @@ private:
 class InstantAction : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
-    bool isDone() const override { return done_; }
     // Runs update(1) once and returns all of dt.
     float step(float dt) override;
 
 public:
     // Use the create factories; public only so that they can allocate.
     InstantAction() = default;
-
-protected:
-    bool done_ = false;
 };
 
 } // namespace engine

@@ -12,7 +12,7 @@ namespace {
 // Rounded to the nearest step; t in [0, 1] keeps the value in 0..255.
 uint8_t lerp(uint8_t from, uint8_t to, float t) {
     const float v = float(from) + (float(to) - float(from)) * t;
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+    return static_cast<uint8_t>(std::max(0.0f, std::min(v, 255.0f)) + 0.5f);
 }
 
 bool finite(Vec2 v) {
@@ -288,10 +288,6 @@ float Sequence::step(float dt) {
     return remaining;
 }
 
-bool Sequence::isDone() const {
-    return done_;
-}
-
 void Sequence::stop() {
     if (!done_ && current_ < parts_.size() && isRunning(parts_[current_])) {
         parts_[current_]->stop();
@@ -379,10 +375,6 @@ float Spawn::step(float dt) {
     return leftover;
 }
 
-bool Spawn::isDone() const {
-    return done_;
-}
-
 void Spawn::stop() {
     for (FiniteTimeAction* part : parts_) {
         if (isRunning(part)) {
@@ -466,10 +458,6 @@ float Repeat::step(float dt) {
         }
         inner_->startWithTarget(target_);
     }
-}
-
-bool Repeat::isDone() const {
-    return done_;
 }
 
 void Repeat::stop() {

@@ -155,7 +155,6 @@ public:
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
-    bool isDone() const override;
     void stop() override;
     Action* findByTag(int tag) override;
     bool contains(const Action* action) const override;
@@ -178,7 +177,6 @@ public:
     ~Spawn() override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
-    bool isDone() const override;
     void stop() override;
     Action* findByTag(int tag) override;
     bool contains(const Action* action) const override;
@@ -198,7 +196,6 @@ public:
     ~Repeat() override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
-    bool isDone() const override;
     void stop() override;
     Action* findByTag(int tag) override;
     bool contains(const Action* action) const override;
@@ -221,7 +218,6 @@ public:
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
-    bool isDone() const override { return false; }
     void stop() override;
     Action* findByTag(int tag) override;
     bool contains(const Action* action) const override;

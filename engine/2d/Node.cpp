@@ -435,11 +435,9 @@ void Node::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t par
         return;
     }
     const Transform world = parentToWorld * getNodeToParentTransform();
-    const Color3 color = multiply(color_, parentColor);
-    const uint8_t opacity = multiply(opacity_, parentOpacity);
-    const Color3 childColor = cascadeColor_ ? color : kWhite;
-    const uint8_t childOpacity = cascadeOpacity_ ? opacity : uint8_t(255);
-    const Color4 displayed{color.r, color.g, color.b, opacity};
+    const Color4 displayed = displayedColorFrom(parentOpacity, parentColor);
+    const Color3 childColor = cascadeColor_ ? Color3{displayed.r, displayed.g, displayed.b} : kWhite;
+    const uint8_t childOpacity = cascadeOpacity_ ? displayed.a : uint8_t(255);
 
     if (children_.empty()) {
         draw(queue, world, displayed);

@@ -164,6 +164,17 @@ public:
     Node() = default;
 
 protected:
+    // This node's colour and opacity multiplied by what its parent passes down (rounded).
+    Color4 displayedColorFrom(uint8_t parentOpacity, Color3 parentColor) const {
+        if (parentOpacity == 255 && parentColor == kWhite) {
+            return {color_.r, color_.g, color_.b, opacity_};
+        }
+        auto mul = [](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>((unsigned(a) * unsigned(b) + 127u) / 255u);
+        };
+        return {mul(color_.r, parentColor.r), mul(color_.g, parentColor.g), mul(color_.b, parentColor.b),
+                mul(opacity_, parentOpacity)};
+    }
     // Recomputes localTransform_ from position, anchor, scale and rotation; clears the dirty flag.
     void updateLocalTransform() const;
     // Sorts children for drawing when needed (stable by z, then arrival).

@@ -35,12 +35,17 @@ class RenderQueue {
 public:
     void clear() { quads_.clear(); }
     void add(const RenderQuad& quad) { quads_.push_back(quad); }
-    // Appends a default quad to be filled in place: cheaper than building one aside and copying it.
-    RenderQuad& append() { return quads_.emplace_back(); }
+    // Appends a default quad to be filled in place: cheaper than building one aside and copying it
+    // (copying the blank one is cheaper than value-initialising a new one).
+    RenderQuad& append() {
+        quads_.push_back(kBlank);
+        return quads_.back();
+    }
     const std::vector<RenderQuad>& getQuads() const { return quads_; }
     size_t size() const { return quads_.size(); }
 
 private:
+    static constexpr RenderQuad kBlank{};
     std::vector<RenderQuad> quads_;
 };
 

@@ -175,6 +175,18 @@ void Sprite::cacheQuad() {
     }
 }
 
+void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
+                   Color3 parentColor) {
+    if (!children_.empty()) {
+        Node::visit(queue, parentToWorld, parentOpacity, parentColor);
+        return;
+    }
+    if (visible_) {
+        draw(queue, parentToWorld * getNodeToParentTransform(),
+             displayedColorFrom(parentOpacity, parentColor));
+    }
+}
+
 void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
     if (!drawable_) {
         return;

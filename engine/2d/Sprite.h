@@ -43,6 +43,9 @@ public:
 
     void setBlendMode(BlendMode mode) { blend_ = mode; }
 
+    // A sprite without children takes a short way through the tree walk.
+    void visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
+               Color3 parentColor) override;
     void draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) override;
 
 public:
@@ -54,15 +57,16 @@ private:
     // bottom right, top left, top right) once per frame change instead of once per draw.
     void cacheQuad();
 
-    SpriteFrame* frame_ = nullptr;
-    std::string sourceName_;
-    BlendMode blend_ = BlendMode::Normal;
+    // What drawing reads, together at the front; the rest after it.
     Texture* texture_ = nullptr; // the frame's, for drawing without reading the frame
-    bool rotated_ = false;
     bool drawable_ = false;
+    bool rotated_ = false;
+    BlendMode blend_ = BlendMode::Normal;
     Vec2 corners_[4];
     float u_[4] = {};
     float v_[4] = {};
+    SpriteFrame* frame_ = nullptr;
+    std::string sourceName_;
 };
 
 } // namespace engine

@@ -31,6 +31,9 @@ struct ActionManager::State {
     // While positive, removals only mark: someone up the stack is walking the vectors by index.
     int busy = 0;
     bool holes = false;
+    // Changes whenever a slot or target is added, taken out or moved: the update re-reads its
+    // entries only then.
+    uint64_t version = 0;
 
     Target* find(const Node* node) {
         auto it = index.find(node);
@@ -60,6 +63,7 @@ struct ActionManager::State {
         target.slots[slot].action = nullptr;
         --target.live;
         holes = true;
+        ++version;
         return action;
     }
 
@@ -68,6 +72,7 @@ struct ActionManager::State {
             return;
         }
         holes = false;
+        ++version;
         bool targetRemoved = false;
         size_t out = 0;
         for (size_t i = 0; i < targets.size(); ++i) {
@@ -119,6 +124,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->retain();
     t->slots.push_back(State::Slot{action, s.frame});
     ++t->live;
+    ++s.version;
     action->startWithTarget(target);
 }
 
@@ -210,6 +216,7 @@ void ActionManager::detachTarget(Node* target) {
     t.node = nullptr;
     s.index.erase(it);
     s.holes = true;
+    ++s.version;
     s.sweep();
 }
 
@@ -255,26 +262,40 @@ void ActionManager::update(float dt) {
     const uint64_t frame = s.frame;
     const size_t targetCount = s.targets.size();
     for (size_t ti = 0; ti < targetCount; ++ti) {
-        Node* node = s.targets[ti].node;
-        if (node == nullptr || s.targets[ti].live == 0 || !node->isRunning() || node->isPaused()) {
+        State::Target* t = &s.targets[ti];
+        Node* node = t->node;
+        if (node == nullptr || t->live == 0 || !node->isRunning() || node->isPaused()) {
             continue;
         }
         KeepAlive keepNode(node);
-        const size_t slotCount = s.targets[ti].slots.size();
+        const size_t slotCount = t->slots.size();
+        State::Slot* slots = t->slots.data();
+        uint64_t version = s.version;
         for (size_t si = 0; si < slotCount; ++si) {
-            const State::Slot slot = s.targets[ti].slots[si];
-            if (slot.action == nullptr || slot.frame >= frame) {
+            Action* action = slots[si].action;
+            if (action == nullptr || slots[si].frame >= frame) {
                 continue;
             }
-            slot.action->step(dt);
-            State::Target& t = s.targets[ti];
-            if (t.slots[si].action == slot.action && slot.action->isDone()) {
-                s.take(t, si);
-                slot.action->stop();
-                s.doomed.push_back(slot.action);
+            action->step(dt);
+            if (s.version != version) {
+                // A callback added or removed actions: the entries may have moved.
+                version = s.version;
+                t = &s.targets[ti];
+                slots = t->slots.data();
+                if (t->node == nullptr) {
+                    break; // destroyed
+                }
             }
-            // A callback may have paused, removed or destroyed the target.
-            if (t.node == nullptr || !node->isRunning() || node->isPaused()) {
+            if (slots[si].action == action && action->isDone()) {
+                s.take(*t, si);
+                action->stop();
+                s.doomed.push_back(action);
+                version = ++s.version;
+                t = &s.targets[ti];
+                slots = t->slots.data();
+            }
+            // A callback may have paused the target or taken it out of the scene.
+            if (!node->isRunning() || node->isPaused()) {
                 break;
             }
         }
@@ -311,6 +332,7 @@ void ActionManager::clear() {
         }
         s.index.clear();
         s.holes = true;
+        ++s.version;
         return;
     }
     std::vector<State::Target> old;

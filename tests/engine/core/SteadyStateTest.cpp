@@ -57,7 +57,9 @@ class SteadyStateTest : public EngineFixture {};
 TEST_F(SteadyStateTest, ARunningSceneOfRepeatingActionsAllocatesNothingPerFrame) {
     enginetest::NullRenderer renderer;
     director().setRenderer(&renderer);
-    enginetest::buildFrameScene(scene());
+    enginetest::FrameSceneSpec spec;
+    spec.pulse = true; // sequences restart inside repeat-forevers all the time
+    enginetest::buildFrameScene(scene(), spec);
     step(120); // warm up: every action started, restarted and every buffer grown
     const long before = allocations.load();
     ASSERT_GT(before, 0); // the counter sees this program's allocations

@@ -1,6 +1,7 @@
 // FrameScene: the steady-state scene that the frame benchmark measures and that the steady-state
-// test checks: sprites that each move, play a looping frame animation and pulse a tint, all forever
-// (as far as a run lasts). Built on the running scene of the director.
+// test checks: sprites that each move, play a looping frame animation and tint inside a sequence,
+// all for longer than a run lasts. With `pulse` the tint sequence is short and repeats forever, so
+// that restarts happen in the steady state too. Built on the running scene of the director.
 #pragma once
 
 #include "engine/2d/Animate.h"
@@ -24,7 +25,9 @@ struct FrameSceneSpec {
     int cell = 32;         // frame size in the sheet, pixels
     float moveTime = 1e5f; // long enough never to end in a run
     engine::Vec2 move{50, 20};
-    float tintTime = 0.5f;
+    // Each of the sequence's two tints; with pulse, 0.5 s and repeated forever.
+    float tintTime = 1e5f;
+    bool pulse = false;
 };
 
 // Builds the sprites on `scene`; returns the sprites (held by the scene).
@@ -45,8 +48,13 @@ inline std::vector<engine::Sprite*> buildFrameScene(engine::Scene* scene, const 
         scene->addChild(sprite, i % 3);
         sprite->runAction(MoveBy::create(spec.moveTime, spec.move));
         sprite->runAction(RepeatForever::create(Animate::create(Animation::create(frames, spec.frameDelay))));
-        sprite->runAction(RepeatForever::create(Sequence::create(
-            {TintTo::create(spec.tintTime, 255, 128, 64), TintTo::create(spec.tintTime, 255, 255, 255)})));
+        if (spec.pulse) {
+            sprite->runAction(RepeatForever::create(
+                Sequence::create({TintTo::create(0.5f, 255, 128, 64), TintTo::create(0.5f, 255, 255, 255)})));
+        } else {
+            sprite->runAction(Sequence::create(
+                {TintTo::create(spec.tintTime, 255, 128, 64), TintTo::create(spec.tintTime, 255, 255, 255)}));
+        }
         sprites.push_back(sprite);
     }
     return sprites;
