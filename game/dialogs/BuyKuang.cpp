@@ -1,21 +1,14 @@
 #include "game/dialogs/BuyKuang.h"
 
 #include "engine/Engine.h"
-
-#include <utility>
+#include "game/dialogs/DialogFrame.h"
 
 namespace {
 
-constexpr engine::Color4 kVeilColor{0, 0, 0, 200};
-constexpr engine::Size kCanvas{800, 480};
-constexpr engine::Vec2 kPanelShown{400, 245};
-constexpr float kComeOutSeconds = 0.15f;
-constexpr engine::Color3 kPressedTint{200, 200, 200};
-
 constexpr const char* kPanelPicture = "shop/bg_2.png";
-constexpr const char* kTitlePlatePicture = "shop/titleBg.png";
 constexpr const char* kClosePicture = "shop/but_close.png";
-constexpr const char* kTelPicture = "shop/tel.png";
+// Above the content of the panel.
+constexpr int kZTitlePlate = 9;
 
 constexpr int32_t kOkType = 0;
 constexpr int32_t kCloseType = 1;
@@ -39,38 +32,6 @@ const Content* findContent(int32_t id) {
         }
     }
     return nullptr;
-}
-
-// A picture that carries other content: without its file it is an empty sprite, so that what it
-// carries (the buttons above all) is still shown and the dialog can always be closed.
-engine::Sprite* carrierSprite(const char* picture) {
-    engine::Sprite* sprite = engine::Sprite::create(picture);
-    return sprite != nullptr ? sprite : engine::Sprite::create();
-}
-
-// A button whose pressed look is a second copy of its picture, tinted.
-engine::MenuItem* tintedButton(const char* picture, engine::MenuItem::Callback callback) {
-    engine::Sprite* normal = engine::Sprite::create(picture);
-    if (normal == nullptr) {
-        return nullptr;
-    }
-    engine::Sprite* pressed = engine::Sprite::create(picture);
-    if (pressed != nullptr) {
-        pressed->setColor(kPressedTint);
-    }
-    return engine::SpriteMenuItem::create(normal, pressed, nullptr, std::move(callback));
-}
-
-// Each button stands in a menu of its own at the panel's origin.
-void addInOwnMenu(engine::Node* parent, engine::MenuItem* item, engine::Vec2 position) {
-    if (item == nullptr) {
-        return;
-    }
-    item->setPosition(position);
-    if (engine::Menu* menu = engine::Menu::createWithItems({item})) {
-        menu->setPosition(0, 0);
-        parent->addChild(menu);
-    }
 }
 
 } // namespace
@@ -102,15 +63,7 @@ bool BuyKuang::init() {
 }
 
 BuyKuang::~BuyKuang() {
-    // Removal with clean-up has unregistered the listener already; otherwise it goes now, so that
-    // the dispatcher never calls into a dead dialog.
-    if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    dialog_frame::removeTouch(touchListener);
 }
 
 bool BuyKuang::onTouchBegan(engine::Touch* /*touch*/, engine::InputEvent* /*event*/) {
@@ -120,59 +73,27 @@ bool BuyKuang::onTouchBegan(engine::Touch* /*touch*/, engine::InputEvent* /*even
 void BuyKuang::onTouchMoved(engine::Touch* /*touch*/, engine::InputEvent* /*event*/) {}
 
 void BuyKuang::setAliksTouchEnabled(bool enable) {
-    if (enable == aliksTouchEnabled) {
-        return;
-    }
-    aliksTouchEnabled = enable;
-    if (enable) {
+    if (dialog_frame::switchTouch(enable, aliksTouchEnabled, touchListener)) {
         createTouch();
-    } else if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-        touchListener = nullptr;
     }
 }
 
 void BuyKuang::createTouch() {
-    engine::TouchListener* touches = engine::TouchListener::create();
-    if (touches == nullptr) {
-        return;
-    }
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::InputEvent* event) {
-        return onTouchBegan(touch, event);
-    };
-    touches->onTouchMoved = [this](engine::Touch* touch, engine::InputEvent* event) {
-        onTouchMoved(touch, event);
-    };
-    touches->retain();
-    touchListener = touches;
-    engine::Director::instance().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+    touchListener = dialog_frame::installTouch(this, dialog_frame::kMoved);
 }
 
 void BuyKuang::createDarkLayer() {
-    engine::ColorLayer* veil = engine::ColorLayer::create(kVeilColor, kCanvas.width, kCanvas.height);
-    if (veil == nullptr) {
-        return;
-    }
-    veil->setIgnoreAnchorPointForPosition(false);
-    veil->setAnchorPoint({0.5f, 0.5f});
-    veil->setPosition(kCanvas.width / 2, kCanvas.height / 2);
-    addChild(veil, 0);
+    dialog_frame::addVeil(this);
 }
 
 void BuyKuang::createChargeItem() {
-    panel = carrierSprite(kPanelPicture);
+    panel = dialog_frame::carrierSprite(kPanelPicture);
     if (panel == nullptr) {
         return;
     }
-    const engine::Size size = panel->getContentSize();
-    const float w = size.width;
+    const float w = panel->getContentSize().width;
     // Entirely above the canvas until runComeOut.
-    panel->setPosition(kCanvas.width / 2, kCanvas.height + size.height);
-    addChild(panel);
+    dialog_frame::addPanelAbove(this, panel);
 
     // The first close button: a faint, half-size cross at the panel's upper right corner.
     engine::MenuItem* faintClose = engine::ImageMenuItem::create(
@@ -181,47 +102,34 @@ void BuyKuang::createChargeItem() {
         faintClose->setOpacity(50);
         faintClose->setScale(0.5f);
     }
-    addInOwnMenu(panel, faintClose, {w, 245});
+    dialog_frame::addInOwnMenu(panel, faintClose, {w, 245});
 
     const Content* content = findContent(kuangId);
-    engine::Sprite* plate = carrierSprite(kTitlePlatePicture);
-    if (plate != nullptr) {
-        plate->setPosition(w / 2, 252);
-        panel->addChild(plate, 9);
-        if (content != nullptr) {
-            if (engine::Sprite* title = engine::Sprite::create(content->title)) {
-                title->setPosition(162, 44);
-                plate->addChild(title);
-            }
-        }
-    }
+    dialog_frame::addTitlePlate(panel, content != nullptr ? content->title : nullptr, kZTitlePlate);
     if (content != nullptr) {
         if (engine::Sprite* picture = engine::Sprite::create(content->picture)) {
             picture->setPosition(w / 2, 141);
             panel->addChild(picture);
         }
-        okItem = tintedButton(content->okButton, engine::menuCallback(this, &BuyKuang::menuOkCallback));
-        addInOwnMenu(panel, okItem, {w / 2, 34});
+        okItem = dialog_frame::tintedButton(content->okButton,
+                                            engine::menuCallback(this, &BuyKuang::menuOkCallback));
+        dialog_frame::addInOwnMenu(panel, okItem, {w / 2, 34});
     }
 
-    addInOwnMenu(panel, tintedButton(kClosePicture, engine::menuCallback(this, &BuyKuang::menuCloseCallback)),
-                 {w - 20, 214});
+    dialog_frame::addInOwnMenu(
+        panel,
+        dialog_frame::tintedButton(kClosePicture, engine::menuCallback(this, &BuyKuang::menuCloseCallback)),
+        {w - 20, 214});
 }
 
 void BuyKuang::createTel() {
-    if (panel == nullptr) {
-        return;
-    }
-    if (engine::Sprite* tel = engine::Sprite::create(kTelPicture)) {
-        tel->setPosition(panel->getContentSize().width / 2, -25);
-        panel->addChild(tel);
+    if (panel != nullptr) {
+        dialog_frame::addTelStrip(panel);
     }
 }
 
 void BuyKuang::runComeOut() {
-    if (panel != nullptr) {
-        panel->runAction(engine::MoveTo::create(kComeOutSeconds, kPanelShown));
-    }
+    dialog_frame::runComeOut(panel);
 }
 
 // Sending is the last thing both do: the owner's handler removes, and so destroys, the dialog.

@@ -1,6 +1,7 @@
 #include "game/dialogs/CaiJinLayer.h"
 
 #include "engine/Engine.h"
+#include "game/dialogs/DialogFrame.h"
 
 #include <array>
 #include <cstdio>
@@ -96,10 +97,7 @@ engine::Sprite* CaiJinLayer::addBackground(engine::Node* overlay, const char* pi
 }
 
 engine::NumberLabel* CaiJinLayer::addCountdown(engine::Sprite* background) {
-    engine::Sprite* plate = engine::Sprite::create(kPlatePicture);
-    if (plate == nullptr) {
-        plate = engine::Sprite::create(); // unseen, it still carries the figure
-    }
+    engine::Sprite* plate = dialog_frame::carrierSprite(kPlatePicture); // unseen, it still carries the figure
     if (plate == nullptr) {
         return nullptr;
     }
@@ -119,14 +117,10 @@ engine::NumberLabel* CaiJinLayer::addCountdown(engine::Sprite* background) {
 }
 
 void CaiJinLayer::addBlackFade(engine::Node* overlay) {
-    engine::ColorLayer* black = engine::ColorLayer::create(kBlack, kCanvas.width, kCanvas.height);
+    engine::ColorLayer* black = dialog_frame::addCanvasCover(overlay, kBlack, kZBlack);
     if (black == nullptr) {
         return;
     }
-    black->setIgnoreAnchorPointForPosition(false);
-    black->setAnchorPoint({0.5f, 0.5f});
-    black->setPosition(kCanvasCentre);
-    overlay->addChild(black, kZBlack);
     black->runAction(
         engine::Sequence::create({engine::FadeOut::create(kFadeSeconds), engine::RemoveSelf::create()}));
 }

@@ -14,7 +14,7 @@
 // layer adds it; the pointers below name nodes of its own subtree and are not owned.
 //
 // The background, the countdown and the fade from black are shared with the guard overlay
-// (ShouHuLayer, Part 6.3), which uses the static helpers below.
+// (ShouHuLayer), which uses the static helpers below.
 #pragma once
 
 #include "engine/2d/Layer.h"

@@ -1,22 +1,16 @@
 #include "game/dialogs/JieSuoLayer.h"
 
 #include "engine/Engine.h"
+#include "game/dialogs/DialogFrame.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 
-constexpr engine::Color4 kVeilColor{0, 0, 0, 200};
-constexpr engine::Size kCanvas{800, 480};
-constexpr engine::Vec2 kPanelShown{400, 245};
-constexpr float kComeOutSeconds = 0.15f;
 constexpr float kButtonDelaySeconds = 0.5f;
 constexpr float kButtonFadeSeconds = 0.5f;
-constexpr engine::Color3 kPressedTint{200, 200, 200};
 
 constexpr const char* kPanelPicture = "shop/bg_2.png";
-constexpr const char* kTitlePlatePicture = "shop/titleBg.png";
 constexpr const char* kTitlePicture = "shop/titleJiesuan.png";
 constexpr const char* kGoldRowPicture = "shop/jiesuan_jinbi.png";
 constexpr const char* kOkPicture = "shop/but_goon.png";
@@ -35,19 +29,10 @@ constexpr const char* kFlowerRowPicture = "shop/jiesuan_hua.png";
 // Panel coordinates.
 constexpr engine::Vec2 kFirstRowPosition{226, 170};
 constexpr engine::Vec2 kGoldRowPosition{226, 103};
-constexpr float kTitlePlateY = 252;
-constexpr engine::Vec2 kTitlePosition{162, 44};
 constexpr float kOkY = 34;
 // The figure's centre on its row picture, as fractions of the picture's size.
 constexpr float kFigureX = 0.5f;
 constexpr float kFigureY = 0.475f;
-
-// A picture that carries other content: without its file it is an empty sprite, so that what it
-// carries (the figures, the button) is still there.
-engine::Sprite* carrierSprite(const char* picture) {
-    engine::Sprite* sprite = engine::Sprite::create(picture);
-    return sprite != nullptr ? sprite : engine::Sprite::create();
-}
 
 // The figure of a row, drawn on the row's picture.
 engine::NumberLabel* addFigure(engine::Sprite* row) {
@@ -94,15 +79,7 @@ bool JieSuoLayer::init() {
 }
 
 JieSuoLayer::~JieSuoLayer() {
-    // Removal with clean-up has unregistered the listener already; otherwise it goes now, so that
-    // the dispatcher never calls into a dead dialog.
-    if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    dialog_frame::removeTouch(touchListener);
 }
 
 bool JieSuoLayer::onTouchBegan(engine::Touch* /*touch*/, engine::InputEvent* /*event*/) {
@@ -110,60 +87,30 @@ bool JieSuoLayer::onTouchBegan(engine::Touch* /*touch*/, engine::InputEvent* /*e
 }
 
 void JieSuoLayer::setAliksTouchEnabled(bool enable) {
-    if (enable == aliksTouchEnabled) {
-        return;
-    }
-    aliksTouchEnabled = enable;
-    if (enable) {
+    if (dialog_frame::switchTouch(enable, aliksTouchEnabled, touchListener)) {
         createTouch();
-    } else if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-        touchListener = nullptr;
     }
 }
 
 void JieSuoLayer::createTouch() {
-    engine::TouchListener* touches = engine::TouchListener::create();
-    if (touches == nullptr) {
-        return;
-    }
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::InputEvent* event) {
-        return onTouchBegan(touch, event);
-    };
-    touches->retain();
-    touchListener = touches;
-    engine::Director::instance().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+    touchListener = dialog_frame::installTouch(this);
 }
 
 void JieSuoLayer::createDarkLayer() {
-    engine::ColorLayer* veil = engine::ColorLayer::create(kVeilColor, kCanvas.width, kCanvas.height);
-    if (veil == nullptr) {
-        return;
-    }
-    veil->setIgnoreAnchorPointForPosition(false);
-    veil->setAnchorPoint({0.5f, 0.5f});
-    veil->setPosition(kCanvas.width / 2, kCanvas.height / 2);
-    addChild(veil, 0);
+    dialog_frame::addVeil(this);
 }
 
 void JieSuoLayer::createChargeItem() {
-    panel = carrierSprite(kPanelPicture);
+    panel = dialog_frame::carrierSprite(kPanelPicture);
     if (panel == nullptr) {
         return;
     }
     // Entirely above the canvas until runComeOut.
-    panel->setPosition(kCanvas.width / 2, kCanvas.height + panel->getContentSize().height);
-    addChild(panel);
-    const float w = panel->getContentSize().width;
+    dialog_frame::addPanelAbove(this, panel);
 
-    engine::Sprite* plate = carrierSprite(kTitlePlatePicture);
-    engine::Sprite* title = engine::Sprite::create(kTitlePicture);
-    engine::Sprite* firstRow = carrierSprite(id == kCaiJinId ? kZombieRowPicture : kFlowerRowPicture);
-    engine::Sprite* goldRow = carrierSprite(kGoldRowPicture);
+    engine::Sprite* firstRow =
+        dialog_frame::carrierSprite(id == kCaiJinId ? kZombieRowPicture : kFlowerRowPicture);
+    engine::Sprite* goldRow = dialog_frame::carrierSprite(kGoldRowPicture);
     if (firstRow != nullptr) {
         firstRow->setPosition(kFirstRowPosition);
         panel->addChild(firstRow);
@@ -174,14 +121,8 @@ void JieSuoLayer::createChargeItem() {
         panel->addChild(goldRow);
         goldLabel = addFigure(goldRow);
     }
-    if (plate != nullptr) {
-        plate->setPosition(w * 0.5f, kTitlePlateY);
-        panel->addChild(plate);
-        if (title != nullptr) {
-            title->setPosition(kTitlePosition);
-            plate->addChild(title);
-        }
-    }
+    // Drawn over the rows, at the same z.
+    dialog_frame::addTitlePlate(panel, kTitlePicture, 0);
 }
 
 void JieSuoLayer::runComeOut() {
@@ -189,7 +130,7 @@ void JieSuoLayer::runComeOut() {
         return;
     }
     panel->runAction(engine::Sequence::create({
-        engine::MoveTo::create(kComeOutSeconds, kPanelShown),
+        dialog_frame::comeOutMove(),
         engine::Delay::create(kButtonDelaySeconds),
         engine::CallFunc::create(this, &JieSuoLayer::createOkBut),
     }));
@@ -199,26 +140,17 @@ void JieSuoLayer::createOkBut(engine::Node* /*node*/) {
     if (panel == nullptr) {
         return;
     }
-    engine::Sprite* normal = engine::Sprite::create(kOkPicture);
-    engine::Sprite* pressed = nullptr;
-    if (normal != nullptr) {
-        pressed = engine::Sprite::create(kOkPicture);
-        if (pressed != nullptr) {
-            pressed->setColor(kPressedTint);
+    const auto onOk = engine::menuCallback(this, &JieSuoLayer::menuOkCallback);
+    engine::MenuItem* ok = dialog_frame::tintedButton(kOkPicture, onOk);
+    if (ok == nullptr) {
+        if (engine::Sprite* blank = engine::Sprite::create()) {
+            blank->setContentSize(kOkFallbackSize);
+            ok = engine::SpriteMenuItem::create(blank, nullptr, nullptr, onOk);
         }
-    } else if ((normal = engine::Sprite::create()) != nullptr) {
-        normal->setContentSize(kOkFallbackSize);
     }
-    engine::SpriteMenuItem* ok = engine::SpriteMenuItem::create(
-        normal, pressed, nullptr, engine::menuCallback(this, &JieSuoLayer::menuOkCallback));
-    engine::Menu* menu = engine::Menu::create();
-    if (ok == nullptr || menu == nullptr) {
+    if (dialog_frame::addInOwnMenu(panel, ok, {panel->getContentSize().width * 0.5f, kOkY}) == nullptr) {
         return;
     }
-    ok->setPosition(panel->getContentSize().width * 0.5f, kOkY);
-    menu->addItem(ok);
-    menu->setPosition(0, 0);
-    panel->addChild(menu);
     // Fades in from nothing (the item cascades its opacity to its pictures).
     ok->setOpacity(0);
     ok->runAction(engine::FadeIn::create(kButtonFadeSeconds));

@@ -2,7 +2,7 @@
 // the play layer passes 2). It shows two rows, the zombies killed (bonus) or the flowers kept
 // (guard), and the gold won, and one OK button that comes up 0.65 s after the entrance starts.
 //
-// It follows the modal dialog frame of BuyKuang (Part 6.6): a veil over the canvas, a touch
+// It follows the modal dialog frame (DialogFrame.h) like BuyKuang: a veil over the canvas, a touch
 // listener that claims and swallows every touch, a panel that slides in from above. Unlike
 // BuyKuang its tag is not set to its id.
 //

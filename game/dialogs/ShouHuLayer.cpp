@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/dialogs/CaiJinLayer.h"
+#include "game/dialogs/DialogFrame.h"
 
 #include <cstdlib>
 
@@ -81,10 +82,8 @@ void ShouHuLayer::createFlower() {
         const float y = kFirstRowY + kRowStep * static_cast<float>(i);
         float x = kFirstColumnX;
         for (int j = 0; j < kColumns; ++j, x += kColumnStep) {
-            engine::Sprite* flower = engine::Sprite::create(kFlowerPicture);
-            if (flower == nullptr) {
-                flower = engine::Sprite::create(); // unseen, the thieves still come for it
-            }
+            // Unseen without its picture, the thieves still come for it.
+            engine::Sprite* flower = dialog_frame::carrierSprite(kFlowerPicture);
             if (flower == nullptr) {
                 continue;
             }

@@ -1,13 +1,13 @@
 #include "game/dialogs/Tips.h"
 
 #include "engine/Engine.h"
+#include "game/dialogs/DialogFrame.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr engine::Color4 kVeilColor{0, 0, 0, 200};
-constexpr engine::Size kCanvas{800, 480};
+// Above the veil.
 constexpr int kZContent = 2;
 constexpr int32_t kGoonType = 0;
 
@@ -80,15 +80,7 @@ bool Tips::init() {
 }
 
 Tips::~Tips() {
-    // Removal with clean-up has unregistered the listener already; otherwise it goes now, so that
-    // the dispatcher never calls into a dead tip.
-    if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    dialog_frame::removeTouch(touchListener);
 }
 
 bool Tips::onTouchBegan(engine::Touch* /*touch*/, engine::InputEvent* /*event*/) {
@@ -96,44 +88,17 @@ bool Tips::onTouchBegan(engine::Touch* /*touch*/, engine::InputEvent* /*event*/)
 }
 
 void Tips::setAliksTouchEnabled(bool enable) {
-    if (enable == aliksTouchEnabled) {
-        return;
-    }
-    aliksTouchEnabled = enable;
-    if (enable) {
+    if (dialog_frame::switchTouch(enable, aliksTouchEnabled, touchListener)) {
         createTouch();
-    } else if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-        touchListener = nullptr;
     }
 }
 
 void Tips::createTouch() {
-    engine::TouchListener* touches = engine::TouchListener::create();
-    if (touches == nullptr) {
-        return;
-    }
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::InputEvent* event) {
-        return onTouchBegan(touch, event);
-    };
-    touches->retain();
-    touchListener = touches;
-    engine::Director::instance().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+    touchListener = dialog_frame::installTouch(this);
 }
 
 void Tips::createDarkLayer() {
-    engine::ColorLayer* veil = engine::ColorLayer::create(kVeilColor, kCanvas.width, kCanvas.height);
-    if (veil == nullptr) {
-        return;
-    }
-    veil->setIgnoreAnchorPointForPosition(false);
-    veil->setAnchorPoint({0.5f, 0.5f});
-    veil->setPosition(kCanvas.width / 2, kCanvas.height / 2);
-    addChild(veil, 0);
+    dialog_frame::addVeil(this);
 }
 
 void Tips::createChargeItem() {
@@ -144,9 +109,6 @@ void Tips::createChargeItem() {
     engine::Sprite* pointer = makePointer(*tip);
     goonItem = engine::ImageMenuItem::create(tip->button, tip->button,
                                              engine::menuCallback(this, &Tips::menuGoonCallback));
-    if (goonItem != nullptr) {
-        goonItem->setPosition(tip->buttonPosition);
-    }
     if (engine::Sprite* explanation = engine::Sprite::create(tip->explanation)) {
         explanation->setPosition(tip->explanationPosition);
         addChild(explanation, kZContent);
@@ -159,10 +121,7 @@ void Tips::createChargeItem() {
         pointer->setPosition(size.width / 2, size.height / 2);
         goonItem->addChild(pointer, 0);
     }
-    if (engine::Menu* menu = engine::Menu::createWithItems({goonItem})) {
-        menu->setPosition(0, 0);
-        addChild(menu, kZContent);
-    } else {
+    if (dialog_frame::addInOwnMenu(this, goonItem, tip->buttonPosition, kZContent) == nullptr) {
         goonItem = nullptr; // not on screen, so not a way out
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "game/actors/Gun.h"
 #include "game/dialogs/BuyKuang.h"
+#include "game/dialogs/DialogFrame.h"
 #include "game/play/Play.h"
 
 #include <vector>
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr float kFireLine = 69;
-
-engine::EventDispatcher& dispatcher() {
-    return engine::Director::instance().getEventDispatcher();
-}
 
 // Runs `visit` on `node` and every descendant, parents first. Each child list is copied, with a
 // reference to every child, so that a visit may change the tree.
@@ -38,42 +35,15 @@ template <class Visit> void walkTree(engine::Node* node, const Visit& visit) {
 } // namespace
 
 void Play::setAliksTouchEnabled(bool enable) {
-    if (enable == aliksTouchEnabled) {
-        return;
-    }
-    aliksTouchEnabled = enable;
-    if (enable) {
+    if (dialog_frame::switchTouch(enable, aliksTouchEnabled, touchListener)) {
         createTouch();
-    } else if (touchListener != nullptr) {
-        dispatcher().removeListener(touchListener);
-        touchListener->release();
-        touchListener = nullptr;
     }
 }
 
 void Play::createTouch() {
-    engine::TouchListener* made = engine::TouchListener::create();
-    if (made == nullptr) {
-        return;
-    }
-    made->setSwallowTouches(true);
-    made->onTouchBegan = [this](engine::Touch* touch, engine::InputEvent* event) {
-        return onTouchBegan(touch, event);
-    };
-    made->onTouchMoved = [this](engine::Touch* touch, engine::InputEvent* event) {
-        onTouchMoved(touch, event);
-    };
-    made->onTouchEnded = [this](engine::Touch* touch, engine::InputEvent* event) {
-        onTouchEnded(touch, event);
-    };
-    made->onTouchCancelled = [this](engine::Touch* touch, engine::InputEvent* event) {
-        onTouchCancelled(touch, event);
-    };
-    // Also held here: the dispatcher drops its own reference when Play is cleaned up, and the
-    // destructor must still be able to tell whether the listener is installed.
-    made->retain();
-    touchListener = made;
-    dispatcher().addListenerWithSceneGraphPriority(made, this);
+    // The field follows its touches to the end: drags fire, and moves go on to an open confirmation.
+    touchListener = dialog_frame::installTouch(this, dialog_frame::kMoved | dialog_frame::kEnded |
+                                                         dialog_frame::kCancelled);
 }
 
 bool Play::onTouchBegan(engine::Touch* touch, engine::InputEvent* /*event*/) {

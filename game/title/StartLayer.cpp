@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/app/AppManager.h"
 #include "game/dialogs/BuyKuang.h"
+#include "game/dialogs/DialogFrame.h"
 
 #include <vector>
 
@@ -18,7 +19,6 @@ constexpr const char* kButtonSound = "button.mp3";
 constexpr engine::Vec2 kBackgroundPosition{400, 240};
 constexpr engine::Vec2 kStartPosition{400, 73};
 constexpr engine::Vec2 kSoundPosition{40, 444};
-constexpr engine::Color3 kPressedTint{200, 200, 200};
 constexpr int kMenuZ = 99;
 constexpr int kDialogZ = 99;
 constexpr int kExitDialogId = 13;
@@ -62,14 +62,7 @@ bool StartLayer::init() {
 }
 
 StartLayer::~StartLayer() {
-    // Removal with clean-up has unregistered the listener already; otherwise it goes now.
-    if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    dialog_frame::removeTouch(touchListener);
 }
 
 bool StartLayer::onTouchBegan(engine::Touch* /*touch*/, engine::InputEvent* /*event*/) {
@@ -77,33 +70,13 @@ bool StartLayer::onTouchBegan(engine::Touch* /*touch*/, engine::InputEvent* /*ev
 }
 
 void StartLayer::setAliksTouchEnabled(bool enable) {
-    if (enable == aliksTouchEnabled) {
-        return;
-    }
-    aliksTouchEnabled = enable;
-    if (enable) {
+    if (dialog_frame::switchTouch(enable, aliksTouchEnabled, touchListener)) {
         createTouch();
-    } else if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-        touchListener = nullptr;
     }
 }
 
 void StartLayer::createTouch() {
-    engine::TouchListener* touches = engine::TouchListener::create();
-    if (touches == nullptr) {
-        return;
-    }
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](engine::Touch* touch, engine::InputEvent* event) {
-        return onTouchBegan(touch, event);
-    };
-    touches->retain();
-    touchListener = touches;
-    engine::Director::instance().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+    touchListener = dialog_frame::installTouch(this);
 }
 
 void StartLayer::createItem() {
@@ -113,17 +86,10 @@ void StartLayer::createItem() {
     }
 
     std::vector<engine::MenuItem*> items;
-    if (engine::Sprite* normal = engine::Sprite::create(kStartPicture)) {
-        engine::Sprite* pressed = engine::Sprite::create(kStartPicture);
-        if (pressed != nullptr) {
-            pressed->setColor(kPressedTint);
-        }
-        engine::MenuItem* start = engine::SpriteMenuItem::create(
-            normal, pressed, nullptr, engine::menuCallback(this, &StartLayer::menuStartCallback));
-        if (start != nullptr) {
-            start->setPosition(kStartPosition);
-            items.push_back(start);
-        }
+    if (engine::MenuItem* start = dialog_frame::tintedButton(
+            kStartPicture, engine::menuCallback(this, &StartLayer::menuStartCallback))) {
+        start->setPosition(kStartPosition);
+        items.push_back(start);
     }
     soundOnItem = engine::ImageMenuItem::create(kSoundOnPicture, kSoundOnPicture,
                                                 engine::menuCallback(this, &StartLayer::menuSoundOnCallback));
