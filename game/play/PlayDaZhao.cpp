@@ -112,6 +112,10 @@ void Play::onShopEvent(const Event& event, const EventResult* /*result*/) {
     // Not enough gold: the dialog closes and nothing else happens.
     if (event.type == kOkType && kuangId == kStompKuang && goldNum >= kDaZhaoCost) {
         addGold(-kDaZhaoCost);
+        // Bought in the first 0.1 s, before intoPlay has run, the frame's step does not yet copy
+        // goldNum into the settings object, and intoPlay takes its gold from there: copy it now, or
+        // the thousand would come back when play starts.
+        setGoldNum(goldNum);
         showDaZhao();
     }
     tunResumeLayer(this);

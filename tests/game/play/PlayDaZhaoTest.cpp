@@ -106,6 +106,27 @@ INSTANTIATE_TEST_SUITE_P(AtTheLimit, PlayDaZhaoGoldTest,
                              return "Gold" + std::to_string(param.param.gold);
                          });
 
+// The ultimate button works from the moment the field is built, while intoPlay, which takes the
+// stored gold into goldNum, comes 0.1 s of unpaused time later. A stomp bought in between is paid
+// for good: the thousand does not come back when play starts, nor after leaving.
+TEST_F(PlayDaZhaoTest, AStompBoughtBeforePlayStartsStaysPaidFor) {
+    launchToTitle();
+    AppManager::sharedInstance()->gold = 5000;
+    pressStart();
+    ASSERT_FALSE(field()->aliksTouchEnabled);
+    BuyKuang* dialog = openConfirmation();
+    ASSERT_NE(dialog, nullptr);
+    tapItem(dialog->okItem);
+    ASSERT_TRUE(field()->inDaZhao);
+    EXPECT_EQ(field()->goldNum, 4000);
+    waitForPlay();
+    step();
+    EXPECT_EQ(field()->goldNum, 4000);
+    EXPECT_EQ(AppManager::sharedInstance()->gold, 4000);
+    leavePlay();
+    EXPECT_EQ(reopenStore()->getInt("gold", 0), 4000);
+}
+
 TEST_F(PlayDaZhaoTest, EitherCloseButtonClosesWithoutSpending) {
     enterQuietPlayWithGold(1000);
     for (size_t which = 0; which < 2; ++which) {
