@@ -5,6 +5,7 @@
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
 #include "game/app/AppManager.h"
+#include "game/dialogs/DialogFrame.h"
 
 namespace {
 
@@ -75,10 +76,5 @@ Play::~Play() {
     dropArray(enemyArray);
     dropArray(bulletArray);
     manager->saveAll();
-    if (touchListener != nullptr) {
-        if (touchListener->isRegistered()) {
-            engine::Director::instance().getEventDispatcher().removeListener(touchListener);
-        }
-        touchListener->release();
-    }
+    dialog_frame::removeTouch(touchListener);
 }
