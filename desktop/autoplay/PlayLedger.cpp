@@ -195,6 +195,10 @@ void PlayLedger::observeShots(const Play* play) {
 void PlayLedger::observeCoins(const Play* play) {
     std::map<const void*, Coin> coins;
     std::vector<std::pair<const void*, Coin>> fresh;
+    // The coins seen last frame that are still flying. A coin that lands is freed in the frame in which
+    // a new kill may make its coins, and the allocator hands its address to one of them: only the
+    // coins matched here are the old ones, whatever lies at their address now.
+    std::set<const void*> flying;
     for (const engine::Node* child : play->getChildren()) {
         if (child->getLocalZOrder() != Play::kZCoin) {
             continue;
@@ -207,6 +211,7 @@ void PlayLedger::observeCoins(const Play* play) {
             coin.feature = known->second.feature;
             coin.key = known->second.key;
             coins.emplace(child, coin);
+            flying.insert(child);
         } else {
             fresh.emplace_back(child, coin);
         }
@@ -226,11 +231,7 @@ void PlayLedger::observeCoins(const Play* play) {
         coins.emplace(fresh[i].first, coin);
     }
     for (const auto& [node, coin] : coins_) {
-        const auto now = coins.find(node);
-        const bool same = now != coins.end() && now->second.centre == coin.centre &&
-                          now->second.tag == coin.tag && now->second.key == coin.key &&
-                          now->second.feature == coin.feature;
-        if (coin.centre && !same) {
+        if (coin.centre && flying.count(node) == 0) {
             goldWonByKills += coin.tag;
             expected_ += coin.tag;
             account(coin.feature, coin.key).won += coin.tag;

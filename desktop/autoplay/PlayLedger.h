@@ -9,9 +9,11 @@
 // compares with goldNum every frame, and the totals of the economy report. A new Play (after going
 // home and starting again) starts a new account from its own gold.
 //
-// One observation may be missed only if a freed object's address is reused by a new one in the same
-// frame: projectiles are made in the input phase, before anything of that frame is freed, and the
-// driver sends at most one input a frame; coins are told apart by their position as well.
+// Objects are known by address, and a freed object's address is often handed to a new one in the same
+// frame. Projectiles are made in the input phase, before anything of that frame is freed, and the
+// driver sends at most one input a frame. Coins are freed as they land, in the frame in which a kill
+// may make new ones: an old coin is the one at its address only while its tag matches and it has
+// moved no further than a coin flies in a frame (coins land far from where new coins start).
 #pragma once
 
 #include <array>
