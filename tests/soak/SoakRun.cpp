@@ -1,7 +1,8 @@
-// The soak: the random player on the headless game for a span of game time, with the play field's
-// invariants checked after every frame (InvariantChecker). Arguments: SEED MINUTES. A broken
+// The soak: the bot on the headless game for a span of game time, with the play field's invariants
+// checked after every frame (InvariantChecker). A broken
 // invariant fails with the seed and frame that reproduce it; LeakSanitizer checks the exit.
-// Even seeds start from ample gold and stocks, odd ones from a new player's store.
+// Arguments: SEED MINUTES [random|aim] (random by default). Even seeds start from ample gold and
+// stocks, odd ones from a new player's store.
 #include "desktop/autoplay/AutoplayRun.h"
 
 #include <cstdio>
@@ -11,12 +12,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SEED MINUTES\n", argv[0]);
+    const std::string policy = argc == 4 ? argv[3] : "random";
+    if ((argc != 3 && argc != 4) || (policy != "random" && policy != "aim")) {
+        std::fprintf(stderr, "usage: %s SEED MINUTES [random|aim]\n", argv[0]);
         return 2;
     }
     AutoplayRun::Options options;
-    options.bot.policy = AutoplayBot::Policy::Random;
+    options.bot.policy = policy == "aim" ? AutoplayBot::Policy::Aim : AutoplayBot::Policy::Random;
     options.bot.seed = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
     options.minutes = std::strtod(argv[2], nullptr);
     options.assetDir = GS_ASSET_DIR;
@@ -37,14 +39,15 @@ int main(int argc, char** argv) {
         AutoplayRun run(options);
         passed = run.run();
         const PlayLedger& ledger = run.ledger();
-        std::printf(
-            "seed %u: %.1f game minutes in %.1f s; shots %lld (refused %lld), kills gold %lld, stomps %lld, "
-            "bonus %lld, guard %lld, sessions %lld\n",
-            options.bot.seed, static_cast<double>(run.frames()) / 3600.0, run.wallSeconds(),
-            static_cast<long long>(ledger.shotsFired), static_cast<long long>(ledger.shotsRefused),
-            static_cast<long long>(ledger.goldWonByKills), static_cast<long long>(ledger.stomps),
-            static_cast<long long>(ledger.bonusModes), static_cast<long long>(ledger.guardModes),
-            static_cast<long long>(ledger.playSessions));
+        std::printf("%s seed %u: %.1f game minutes in %.1f s; shots %lld (refused %lld), kills gold %lld, "
+                    "stomps %lld, "
+                    "bonus %lld, guard %lld, sessions %lld\n",
+                    policy.c_str(), options.bot.seed, static_cast<double>(run.frames()) / 3600.0,
+                    run.wallSeconds(), static_cast<long long>(ledger.shotsFired),
+                    static_cast<long long>(ledger.shotsRefused),
+                    static_cast<long long>(ledger.goldWonByKills), static_cast<long long>(ledger.stomps),
+                    static_cast<long long>(ledger.bonusModes), static_cast<long long>(ledger.guardModes),
+                    static_cast<long long>(ledger.playSessions));
         if (!passed) {
             std::fprintf(stderr, "invariant broken: %s\n", run.failure().c_str());
         }
