@@ -2,9 +2,8 @@
 // fade from black, and the countdown from 60 with its pop, whose 61st tick reports the end.
 #include "game/dialogs/CaiJinLayer.h"
 
+#include "DialogFixture.h"
 #include "engine/Engine.h"
-#include "game/events/IEventListener.h"
-#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,38 +11,15 @@
 
 namespace {
 
-constexpr int frames(double seconds) {
-    return static_cast<int>(seconds * 60.0 + 0.5);
-}
+using dialogs_test::colorLayerOf;
+using dialogs_test::DialogFixture;
 
-// Stands in for the play layer: records the overlay's reports.
-class Owner : public engine::Layer, public IEventListener {
-public:
-    static Owner* create() { return engine::createAutoreleased<Owner>(); }
-    void onEvent(const Event& event, const EventResult* /*result*/) { events.push_back(event); }
-    std::vector<Event> events;
-};
-
-class CaiJinLayerTest : public GameFixture {
+class CaiJinLayerTest : public DialogFixture {
 protected:
-    void SetUp() override {
-        makeHost();
-        engine::Scene* scene = engine::Scene::create();
-        owner = Owner::create();
-        scene->addChild(owner);
-        engine::Director::instance().runScene(scene);
-    }
+    void SetUp() override { makeStage(); }
 
     // Started as the play layer starts it, between frames.
-    CaiJinLayer* start() {
-        CaiJinLayer* overlay = CaiJinLayer::createWithID();
-        if (overlay != nullptr) {
-            owner->addChild(overlay, -1);
-            overlay->setListener(owner, &Owner::onEvent);
-            overlay->runComeOut();
-        }
-        return overlay;
-    }
+    CaiJinLayer* start() { return show(CaiJinLayer::createWithID(), -1); }
 
     static std::vector<engine::Node*> childrenOf(const engine::Node* parent,
                                                  bool (*is)(const engine::Node*)) {
@@ -55,16 +31,6 @@ protected:
         }
         return found;
     }
-    static engine::ColorLayer* blackLayer(const CaiJinLayer* overlay) {
-        for (engine::Node* child : overlay->getChildren()) {
-            if (auto* black = dynamic_cast<engine::ColorLayer*>(child)) {
-                return black;
-            }
-        }
-        return nullptr;
-    }
-
-    Owner* owner = nullptr;
 };
 
 TEST_F(CaiJinLayerTest, CreateStartsTheCountsAtSixtyAndZero) {
@@ -118,19 +84,19 @@ TEST_F(CaiJinLayerTest, ShowsTheBonusBackgroundBubblesAndTheCountdownAtTheTop) {
 TEST_F(CaiJinLayerTest, TheBackgroundEmergesFromBlackInOneSecond) {
     CaiJinLayer* overlay = start();
     ASSERT_NE(overlay, nullptr);
-    engine::ColorLayer* black = blackLayer(overlay);
+    engine::ColorLayer* black = colorLayerOf(overlay);
     ASSERT_NE(black, nullptr);
     EXPECT_GT(black->getLocalZOrder(), overlay->bgSprite->getLocalZOrder()); // above the background
     EXPECT_EQ(black->getBoundingBox(), engine::Rect(0, 0, 800, 480));
     EXPECT_EQ(black->getOpacity(), 255);
     EXPECT_EQ(black->getColor(), (engine::Color3{0, 0, 0}));
     step(31);
-    black = blackLayer(overlay);
+    black = colorLayerOf(overlay);
     ASSERT_NE(black, nullptr);
     EXPECT_GT(black->getOpacity(), 0);
     EXPECT_LT(black->getOpacity(), 255);
     step(30);
-    EXPECT_EQ(blackLayer(overlay), nullptr);
+    EXPECT_EQ(colorLayerOf(overlay), nullptr);
 }
 
 TEST_F(CaiJinLayerTest, CountsDownEveryElevenTenthsWithAPopAndReportsTheEndAtTheSixtyFirstTick) {
@@ -167,12 +133,7 @@ TEST_F(CaiJinLayerTest, CountsDownEveryElevenTenthsWithAPopAndReportsTheEndAtThe
     }
     EXPECT_NEAR(static_cast<double>(host().getFrame() - started), 67.1 * 60.0 + 1, 1.0);
     ASSERT_EQ(owner->events.size(), 1u);
-    const IEventListener::Event& event = owner->events[0];
-    EXPECT_EQ(event.type, 1);
-    EXPECT_EQ(event.sender, overlay);
-    EXPECT_EQ(event.senderTag, engine::Node::kInvalidTag);
-    EXPECT_EQ(event.data, nullptr);
-    EXPECT_EQ(event.value, 0);
+    expectReport(owner->events[0], 1, overlay, engine::Node::kInvalidTag);
     EXPECT_EQ(figure->getString(), "0");
     EXPECT_EQ(figure->getScale(), 1.0f);
 }
@@ -191,9 +152,7 @@ TEST_F(CaiJinLayerTest, PausingTheOverlayFreezesTheCountdown) {
 }
 
 TEST_F(CaiJinLayerTest, WithoutItsPicturesTheCountdownStillRunsAndEnds) {
-    TearDown();
-    options().assetRoot = dataDir() + "/no-such-assets";
-    SetUp();
+    remakeStageWithoutPictures();
     CaiJinLayer* overlay = start();
     ASSERT_NE(overlay, nullptr);
     ASSERT_NE(overlay->timeLabel, nullptr);

@@ -3,9 +3,8 @@
 // what lies beneath it.
 #include "game/dialogs/JieSuoLayer.h"
 
+#include "DialogFixture.h"
 #include "engine/Engine.h"
-#include "game/events/IEventListener.h"
-#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -15,75 +14,22 @@ namespace {
 
 constexpr const char* kOkPicture = "shop/but_goon.png";
 
-constexpr int frames(double seconds) {
-    return static_cast<int>(seconds * 60.0 + 0.5);
-}
+using dialogs_test::childShowing;
+using dialogs_test::DialogFixture;
 
-// Stands in for the play layer: a layer with a touch listener of its own beneath the dialog,
-// recording what reaches it.
-class Owner : public engine::Layer, public IEventListener {
-public:
-    static Owner* create() { return engine::createAutoreleased<Owner>(); }
-
-    bool init() override {
-        if (!engine::Layer::init()) {
-            return false;
-        }
-        auto* touches = engine::TouchListener::create();
-        touches->onTouchBegan = [this](engine::Touch*, engine::InputEvent*) {
-            ++touchesBelow;
-            return true;
-        };
-        engine::Director::instance().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
-        return true;
-    }
-
-    void onEvent(const Event& event, const EventResult* /*result*/) {
-        events.push_back(event);
-        if (removeOnReport) {
-            static_cast<JieSuoLayer*>(event.sender)->removeFromParent(true);
-        }
-    }
-
-    std::vector<Event> events;
-    int touchesBelow = 0;
-    bool removeOnReport = false;
-};
-
-class JieSuoLayerTest : public GameFixture {
+class JieSuoLayerTest : public DialogFixture {
 protected:
-    void SetUp() override {
-        makeHost();
-        engine::Scene* scene = engine::Scene::create();
-        owner = Owner::create();
-        scene->addChild(owner);
-        engine::Director::instance().runScene(scene);
-    }
+    void SetUp() override { makeStage(); }
 
     // Opened as the play layer opens it, between frames.
     JieSuoLayer* open(int id, int num = 0, int gold = 0) {
-        JieSuoLayer* dialog = JieSuoLayer::createWithID(id);
+        JieSuoLayer* dialog = show(JieSuoLayer::createWithID(id), 95);
         if (dialog != nullptr) {
-            owner->addChild(dialog, 95);
-            dialog->setListener(owner, &Owner::onEvent);
-            dialog->runComeOut();
             dialog->setNum(num);
             dialog->setGold(gold);
         }
         return dialog;
     }
-
-    static engine::Sprite* childShowing(const engine::Node* parent, const std::string& picture) {
-        for (engine::Node* child : parent->getChildren()) {
-            auto* sprite = dynamic_cast<engine::Sprite*>(child);
-            if (sprite != nullptr && sprite->getSourceName() == picture) {
-                return sprite;
-            }
-        }
-        return nullptr;
-    }
-
-    Owner* owner = nullptr;
 };
 
 TEST_F(JieSuoLayerTest, BuildsTheFrameTheTitleAndTheRowsOfItsMode) {
@@ -105,21 +51,11 @@ TEST_F(JieSuoLayerTest, BuildsTheFrameTheTitleAndTheRowsOfItsMode) {
         EXPECT_TRUE(dialog->aliksTouchEnabled);
         EXPECT_NE(dialog->touchListener, nullptr);
 
-        // The veil: first child, black at 200 of 255, the whole canvas.
-        ASSERT_FALSE(dialog->getChildren().empty());
-        auto* veil = dynamic_cast<engine::ColorLayer*>(dialog->getChildren().front());
-        ASSERT_NE(veil, nullptr);
-        EXPECT_EQ(veil->getBoundingBox(), engine::Rect(0, 0, 800, 480));
-        EXPECT_EQ(veil->getOpacity(), 200);
-        EXPECT_EQ(veil->getColor(), (engine::Color3{0, 0, 0}));
-
-        // The panel waits entirely above the canvas, without a button yet.
+        ASSERT_NO_FATAL_FAILURE(expectVeil(dialog));
+        // The panel waits above the canvas without a button yet.
         engine::Sprite* panel = dialog->panel;
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->getSourceName(), "shop/bg_2.png");
+        ASSERT_NO_FATAL_FAILURE(expectPanelAbove(panel, "shop/bg_2.png"));
         const engine::Size size = panel->getContentSize();
-        EXPECT_EQ(panel->getPosition(), engine::Vec2(400, 480 + size.height));
-        EXPECT_GE(panel->getBoundingBox().getMinY(), 480);
         EXPECT_TRUE(findItems(kOkPicture, dialog).empty());
 
         // The rows and their figures, drawn on the row pictures.
@@ -167,12 +103,7 @@ TEST_F(JieSuoLayerTest, FiguresAreShownAtOnce) {
 TEST_F(JieSuoLayerTest, PanelComesInIn015SecondsAndTheButtonHalfASecondLater) {
     JieSuoLayer* dialog = open(1, 3, 150);
     ASSERT_NE(dialog, nullptr);
-    // Opened between frames, as by a tap in the next frame's input: the move's first step is in the
-    // frame after that, and 9 steps of 1/60 s make 0.15 s.
-    step(9);
-    EXPECT_GT(dialog->panel->getPositionY(), 245);
-    step(1);
-    EXPECT_EQ(dialog->panel->getPosition(), engine::Vec2(400, 245));
+    ASSERT_NO_FATAL_FAILURE(expectPanelComesIn(dialog->panel));
     // 0.65 s after the entrance started, the button.
     step(29);
     EXPECT_TRUE(findItems(kOkPicture, dialog).empty());
@@ -203,12 +134,7 @@ TEST_F(JieSuoLayerTest, OkReportsTypeOneAndTheDialogStays) {
     step(frames(0.7));
     tapItem(findItem(kOkPicture, dialog));
     ASSERT_EQ(owner->events.size(), 1u);
-    const IEventListener::Event& event = owner->events.back();
-    EXPECT_EQ(event.type, 1);
-    EXPECT_EQ(event.sender, dialog);
-    EXPECT_EQ(event.senderTag, engine::Node::kInvalidTag);
-    EXPECT_EQ(event.data, nullptr);
-    EXPECT_EQ(event.value, 0);
+    expectReport(owner->events.back(), 1, dialog, engine::Node::kInvalidTag);
     EXPECT_EQ(dialog->getParent(), owner);
     EXPECT_EQ(owner->touchesBelow, 0);
 }
@@ -235,28 +161,15 @@ TEST_F(JieSuoLayerTest, ClaimsEveryTouchBeforeAndAfterTheButtonComes) {
     EXPECT_EQ(owner->touchesBelow, 0);
     EXPECT_TRUE(owner->events.empty());
     step(frames(0.7));
-    host().touchDown({780, 460});
-    step();
-    host().touchMove({700, 300});
-    host().touchUp({700, 300});
-    step();
+    dragAcrossVeil();
     EXPECT_EQ(owner->touchesBelow, 0);
     EXPECT_TRUE(owner->events.empty());
 
-    dialog->setAliksTouchEnabled(true); // unchanged: still one listener
-    dialog->setAliksTouchEnabled(false);
-    EXPECT_EQ(dialog->touchListener, nullptr);
-    tapAt({20, 20});
-    EXPECT_EQ(owner->touchesBelow, 1);
-    dialog->setAliksTouchEnabled(true);
-    tapAt({20, 20});
-    EXPECT_EQ(owner->touchesBelow, 1);
+    expectTouchSwitch(dialog);
 }
 
 TEST_F(JieSuoLayerTest, WithoutItsPicturesTheDialogStillOpensAndCanBeClosed) {
-    TearDown();
-    options().assetRoot = dataDir() + "/no-such-assets";
-    SetUp();
+    remakeStageWithoutPictures();
     JieSuoLayer* dialog = open(1, 4, 200);
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(dialog->numLabel, nullptr);

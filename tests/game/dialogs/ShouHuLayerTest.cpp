@@ -2,9 +2,8 @@
 // flowers planted at the end of the entrance, and the bookkeeping of free, claimed and eaten flowers.
 #include "game/dialogs/ShouHuLayer.h"
 
+#include "DialogFixture.h"
 #include "engine/Engine.h"
-#include "game/events/IEventListener.h"
-#include "support/GameFixture.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -13,36 +12,14 @@
 
 namespace {
 
-constexpr int frames(double seconds) {
-    return static_cast<int>(seconds * 60.0 + 0.5);
-}
+using dialogs_test::colorLayerOf;
+using dialogs_test::DialogFixture;
 
-class Owner : public engine::Layer, public IEventListener {
-public:
-    static Owner* create() { return engine::createAutoreleased<Owner>(); }
-    void onEvent(const Event& event, const EventResult* /*result*/) { events.push_back(event); }
-    std::vector<Event> events;
-};
-
-class ShouHuLayerTest : public GameFixture {
+class ShouHuLayerTest : public DialogFixture {
 protected:
-    void SetUp() override {
-        makeHost();
-        engine::Scene* scene = engine::Scene::create();
-        owner = Owner::create();
-        scene->addChild(owner);
-        engine::Director::instance().runScene(scene);
-    }
+    void SetUp() override { makeStage(); }
 
-    ShouHuLayer* start() {
-        ShouHuLayer* overlay = ShouHuLayer::createWithID();
-        if (overlay != nullptr) {
-            owner->addChild(overlay, -1);
-            overlay->setListener(owner, &Owner::onEvent);
-            overlay->runComeOut();
-        }
-        return overlay;
-    }
+    ShouHuLayer* start() { return show(ShouHuLayer::createWithID(), -1); }
 
     static std::vector<engine::Sprite*> lawn(const ShouHuLayer* overlay) {
         std::vector<engine::Sprite*> flowers;
@@ -54,8 +31,6 @@ protected:
         }
         return flowers;
     }
-
-    Owner* owner = nullptr;
 };
 
 TEST_F(ShouHuLayerTest, BeforeTheEntranceThereAreTheBackgroundAndTheCountdownButNoFlowers) {
@@ -102,14 +77,9 @@ TEST_F(ShouHuLayerTest, FortyFlowersInFourRowsOfTenAllFree) {
     }
     EXPECT_NEAR(flowers[9]->getPositionX(), 700.0f, 1e-3f);
     // Planted under the black layer that is fading out.
-    bool blackAbove = false;
-    for (engine::Node* child : overlay->getChildren()) {
-        if (auto* black = dynamic_cast<engine::ColorLayer*>(child)) {
-            blackAbove =
-                black->getOpacity() == 255 && black->getLocalZOrder() > overlay->bgSprite->getLocalZOrder();
-        }
-    }
-    EXPECT_TRUE(blackAbove);
+    const engine::ColorLayer* black = colorLayerOf(overlay);
+    EXPECT_TRUE(black != nullptr && black->getOpacity() == 255 &&
+                black->getLocalZOrder() > overlay->bgSprite->getLocalZOrder());
 }
 
 TEST_F(ShouHuLayerTest, GetFlowerTakesOneDrawAndLeavesTheFlowerFree) {
@@ -184,9 +154,7 @@ TEST_F(ShouHuLayerTest, CountsDownLikeTheBonusModeAndReportsTheEndAtTheSixtyFirs
     EXPECT_TRUE(owner->events.empty());
     step(frames(1.1));
     ASSERT_EQ(owner->events.size(), 1u);
-    EXPECT_EQ(owner->events[0].type, 1);
-    EXPECT_EQ(owner->events[0].sender, overlay);
-    EXPECT_EQ(owner->events[0].senderTag, engine::Node::kInvalidTag);
+    expectReport(owner->events[0], 1, overlay, engine::Node::kInvalidTag);
 }
 
 TEST_F(ShouHuLayerTest, RemovingTheOverlayTakesTheLawnAndTheFreeList) {

@@ -2,9 +2,8 @@
 // reports, and that every other touch stays with the tip.
 #include "game/dialogs/Tips.h"
 
+#include "DialogFixture.h"
 #include "engine/Engine.h"
-#include "game/events/IEventListener.h"
-#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,60 +11,18 @@
 
 namespace {
 
-// Stands in for the play field: a layer with a touch listener of its own beneath the tip,
-// recording what reaches it.
-class Owner : public engine::Layer, public IEventListener {
-public:
-    static Owner* create() { return engine::createAutoreleased<Owner>(); }
+using dialogs_test::childShowing;
+using dialogs_test::DialogFixture;
 
-    bool init() override {
-        if (!engine::Layer::init()) {
-            return false;
-        }
-        auto* touches = engine::TouchListener::create();
-        touches->onTouchBegan = [this](engine::Touch*, engine::InputEvent*) {
-            ++touchesBelow;
-            return true;
-        };
-        engine::Director::instance().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
-        return true;
-    }
-
-    void onEvent(const Event& event, const EventResult* /*result*/) {
-        events.push_back(event);
-        if (removeOnReport) {
-            static_cast<Tips*>(event.sender)->removeFromParent(true);
-        }
-    }
-
-    std::vector<Event> events;
-    int touchesBelow = 0;
-    bool removeOnReport = false;
-};
-
-class TipsTest : public GameFixture {
+class TipsTest : public DialogFixture {
 protected:
-    // The host over the asset pack (or over `assetRoot`), the pointer frames loaded, and a scene
-    // with the owner in it.
+    // The stage over options(), with the pointer's frames loaded.
     void makeStage() {
-        makeHost();
+        DialogFixture::makeStage();
         engine::SpriteFrameCache::instance().addSpriteFrames("play/tipsFrames.plist", "play/tipsFrames.png");
-        engine::Scene* scene = engine::Scene::create();
-        owner = Owner::create();
-        scene->addChild(owner);
-        engine::Director::instance().runScene(scene);
     }
 
-    Tips* open(int id) {
-        Tips* tip = Tips::createWithID(id);
-        if (tip != nullptr) {
-            owner->addChild(tip, 90);
-            tip->setListener(owner, &Owner::onEvent);
-        }
-        return tip;
-    }
-
-    Owner* owner = nullptr;
+    Tips* open(int id) { return show(Tips::createWithID(id), 90); }
 };
 
 std::string frameOf(const engine::Sprite* sprite) {
@@ -81,11 +38,7 @@ TEST_F(TipsTest, TipOneShowsTheUltimateButtonAtItsPlaceWithAPointerAndItsExplana
     EXPECT_TRUE(tip->aliksTouchEnabled);
     EXPECT_NE(tip->touchListener, nullptr);
 
-    ASSERT_FALSE(tip->getChildren().empty());
-    auto* veil = dynamic_cast<engine::ColorLayer*>(tip->getChildren().front());
-    ASSERT_NE(veil, nullptr);
-    EXPECT_EQ(veil->getBoundingBox(), engine::Rect(0, 0, 800, 480));
-    EXPECT_EQ(veil->getOpacity(), 200);
+    ASSERT_NO_FATAL_FAILURE(expectVeil(tip));
 
     // The button: the pressed picture of the ultimate button for both looks, at the button's place,
     // alone in a menu at the tip's origin, above the veil.
@@ -103,13 +56,7 @@ TEST_F(TipsTest, TipOneShowsTheUltimateButtonAtItsPlaceWithAPointerAndItsExplana
     EXPECT_EQ(menu->getLocalZOrder(), 2);
     EXPECT_EQ(menu->getChildrenCount(), 1u);
 
-    engine::Sprite* explanation = nullptr;
-    for (engine::Node* child : tip->getChildren()) {
-        auto* sprite = dynamic_cast<engine::Sprite*>(child);
-        if (sprite != nullptr && sprite->getSourceName() == "play/tips_1_info.png") {
-            explanation = sprite;
-        }
-    }
+    engine::Sprite* explanation = childShowing(tip, "play/tips_1_info.png");
     ASSERT_NE(explanation, nullptr);
     EXPECT_EQ(explanation->getPosition(), engine::Vec2(400, 68));
     EXPECT_EQ(explanation->getLocalZOrder(), 2);
@@ -151,11 +98,7 @@ TEST_F(TipsTest, OnlyTheButtonAnswersAndTheTipWaitsForItsOwner) {
 
     tapItem(tip->goonItem);
     ASSERT_EQ(owner->events.size(), 1u);
-    EXPECT_EQ(owner->events[0].sender, tip);
-    EXPECT_EQ(owner->events[0].senderTag, engine::Node::kInvalidTag);
-    EXPECT_EQ(owner->events[0].type, 0);
-    EXPECT_EQ(owner->events[0].data, nullptr);
-    EXPECT_EQ(owner->events[0].value, 0);
+    expectReport(owner->events[0], 0, tip, engine::Node::kInvalidTag);
     EXPECT_EQ(tip->getParent(), owner);
 
     // The owner removes it from inside the report: nothing of it is touched afterwards.
