@@ -59,22 +59,29 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
     app.add_option("--autoplay", options.autoplayMinutes, "With --headless: a bot plays MINUTES of game time")
         ->type_name("MINUTES")
         ->check(CLI::Range(0.001, 100000.0).description(""));
-    app.add_option("--gun", options.autoplayGun, "Autoplay: the gun 0..5 (default: every gun in turn)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 5).description(""));
-    app.add_option("--bet", options.autoplayBet, "Autoplay: the bet multiplier 1, 2, 5, 10, 20 or 50 (default 1)")
-        ->type_name("M")
-        ->check(CLI::IsMember({1, 2, 5, 10, 20, 50}).description(""));
-    app.add_option("--policy", options.autoplayPolicy, "Autoplay: aim (default) or random")
-        ->type_name("NAME")
-        ->check(CLI::IsMember({"aim", "random"}).description(""));
-    app.add_option("--runs", options.autoplayRuns, "Autoplay: independent runs with seeds N, N+1, ... (default 1)")
-        ->type_name("K")
-        ->check(CLI::Range(1, 1000).description(""));
-    app.add_option("--report", options.reportFile, "Autoplay: write the economy report to FILE.json")
-        ->type_name("FILE");
-    app.add_option("--plot", options.plotFile, "Autoplay: draw gold over time and the return per gun to FILE.png")
-        ->type_name("FILE");
+    CLI::Option* gunOption =
+        app.add_option("--gun", options.autoplayGun, "Autoplay: the gun 0..5 (default: every gun in turn)")
+            ->type_name("N")
+            ->check(CLI::Range(0, 5).description(""));
+    CLI::Option* betOption = app.add_option("--bet", options.autoplayBet,
+                                            "Autoplay: the bet multiplier 1, 2, 5, 10, 20 or 50 (default 1)")
+                                 ->type_name("M")
+                                 ->check(CLI::IsMember({1, 2, 5, 10, 20, 50}).description(""));
+    CLI::Option* policyOption =
+        app.add_option("--policy", options.autoplayPolicy, "Autoplay: aim (default) or random")
+            ->type_name("NAME")
+            ->check(CLI::IsMember({"aim", "random"}).description(""));
+    CLI::Option* runsOption = app.add_option("--runs", options.autoplayRuns,
+                                             "Autoplay: independent runs with seeds N, N+1, ... (default 1)")
+                                  ->type_name("K")
+                                  ->check(CLI::Range(1, 1000).description(""));
+    CLI::Option* reportOption =
+        app.add_option("--report", options.reportFile, "Autoplay: write the economy report to FILE.json")
+            ->type_name("FILE");
+    CLI::Option* plotOption =
+        app.add_option("--plot", options.plotFile,
+                       "Autoplay: draw gold over time and the return per gun to FILE.png")
+            ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -88,11 +95,16 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
             throw CLI::ValidationError("--autoplay", "needs --headless");
         }
         if (autoplay && (options.control || !options.scriptFile.empty() || !options.recordFile.empty())) {
-            throw CLI::ValidationError("--autoplay", "plays by itself: no --script, --control or --record with it");
+            throw CLI::ValidationError("--autoplay",
+                                       "plays by itself: no --script, --control or --record with it");
         }
-        if (!autoplay && (options.autoplayGun >= 0 || options.autoplayRuns != 1 || !options.reportFile.empty() ||
-                          !options.plotFile.empty())) {
-            throw CLI::ValidationError("--gun/--bet/--policy/--runs/--report/--plot", "only go with --autoplay");
+        // Given at all, even with its default value: without --autoplay it would be ignored unseen.
+        const bool autoplaySetting = gunOption->count() + betOption->count() + policyOption->count() +
+                                         runsOption->count() + reportOption->count() + plotOption->count() >
+                                     0;
+        if (!autoplay && autoplaySetting) {
+            throw CLI::ValidationError("--gun/--bet/--policy/--runs/--report/--plot",
+                                       "only go with --autoplay");
         }
         if (options.headless && !autoplay && !options.control && options.scriptFile.empty()) {
             throw CLI::ValidationError("--headless", "needs --script FILE or --control: nothing would play");

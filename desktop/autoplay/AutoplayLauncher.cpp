@@ -80,11 +80,16 @@ int finish(const AutoplayLauncher::Options& options, std::vector<json> runs) {
             complain(error);
             status = kFailed;
         }
+        AutoplayPlot::releaseFonts(); // the one plot of this process
     }
     return status;
 }
 
 } // namespace
+
+std::string AutoplayLauncher::runDataDir(const std::string& dataDir, int index) {
+    return (fs::path(dataDir) / ("run-" + std::to_string(index))).string();
+}
 
 int AutoplayLauncher::run(Options options) {
     if (options.run.assetDir.empty()) {
@@ -125,6 +130,14 @@ int AutoplayLauncher::runChildren(const Options& options) {
         return kFailed;
     }
     std::error_code error;
+    for (int index = 0; !options.run.dataDir.empty() && index < options.runs; ++index) {
+        const std::string dataDir = runDataDir(options.run.dataDir, index);
+        if (!fs::create_directories(dataDir, error) && !fs::is_directory(dataDir, error)) {
+            complain("cannot make the data folder " + dataDir);
+            fs::remove_all(folder, error);
+            return kFailed;
+        }
+    }
     const std::string program = fs::read_symlink("/proc/self/exe", error).string();
     const AutoplayRun::Options& run = options.run;
     const auto childArguments = [&](int index) {
@@ -139,6 +152,9 @@ int AutoplayLauncher::runChildren(const Options& options) {
         };
         if (run.bot.gun >= 0) {
             arguments.insert(arguments.end(), {"--gun", std::to_string(run.bot.gun)});
+        }
+        if (!run.dataDir.empty()) {
+            arguments.insert(arguments.end(), {"--data-dir", runDataDir(run.dataDir, index)});
         }
         return arguments;
     };

@@ -5,7 +5,9 @@
 // table, writes the report (JSON) and the plot (PNG) when asked.
 //
 // Without a data folder every run plays on a fresh temporary one, seeded with ample gold and stocks
-// so that a long measurement never runs dry; it is removed afterwards.
+// so that a long measurement never runs dry; it is removed afterwards. With one (--data-dir DIR) a
+// single run plays on DIR itself, and K runs each on their own DIR/run-<index> (made if missing), so
+// that no two runs share a store; those folders are kept.
 //
 // Exit status: 0; 1 when a run broke an invariant or could not run, or a file could not be written.
 #pragma once
@@ -27,6 +29,9 @@ public:
 
     static constexpr int32_t kSeedGold = 100'000'000;
     static constexpr int32_t kSeedStock = 10'000'000;
+
+    // The data folder of run `index` of several under `dataDir`.
+    static std::string runDataDir(const std::string& dataDir, int index);
 
 private:
     static int runHere(Options& options);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <map>
 
 namespace {
@@ -146,4 +147,9 @@ std::string AutoplayPlot::write(const AutoplayReport& report, const std::string&
     cairo_surface_destroy(surface);
     return status == CAIRO_STATUS_SUCCESS ? std::string()
                                           : "cannot write " + path + ": " + cairo_status_to_string(status);
+}
+
+void AutoplayPlot::releaseFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }

@@ -11,4 +11,7 @@ class AutoplayPlot {
 public:
     // An error message, or empty when the file was written.
     static std::string write(const AutoplayReport& report, const std::string& path);
+    // Frees the font caches that cairo and fontconfig keep for the process, so that a leak checker
+    // sees a clean exit. Once, when the program has drawn its last plot.
+    static void releaseFonts();
 };

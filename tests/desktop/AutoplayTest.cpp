@@ -1,0 +1,163 @@
+// `--headless --autoplay MINUTES`: the bot's runs end in a report (JSON) and a plot (PNG) with what
+// they played; autoplay settings that are out of range, or given without --autoplay, end at once
+// with exit status 2 and a message; several runs on a given data folder each get their own store.
+#include "GameScript.h"
+#include "engine/2d/ImageDecoder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace {
+
+using nlohmann::json;
+
+// Half a minute of game time: long enough for shots, kills and coins that land.
+constexpr const char* kShortRun = "0.5";
+constexpr int kShortRunFrames = 1800;
+
+std::vector<std::string> autoplay(const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--headless", "--autoplay", kShortRun, "--assets",
+                                     desktop_test::assetDir()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+// The gold that a settings file holds, or -1.
+long long storedGold(const std::string& settingsFile) {
+    const std::string text = test::readFile(settingsFile);
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(R"(<int key="gold">(-?\d+)</int>)"))) {
+        return -1;
+    }
+    return std::stoll(match[1].str());
+}
+
+TEST(AutoplayTest, TwoShortRunsWriteTheReportOfBothAndAPlot) {
+    test::TempDir dir;
+    const std::string report = dir.file("report.json");
+    const std::string plot = dir.file("plot.png");
+    const desktop_test::ProgramResult result = desktop_test::runProgram(
+        autoplay({"--runs", "2", "--seed", "7", "--report", report, "--plot", plot}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const json parsed = json::parse(test::readFile(report), nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded());
+    for (const char* key : {"runs", "totals", "gameMinutesPerWallSecond", "returnToPlayer", "perRun"}) {
+        EXPECT_TRUE(parsed.contains(key)) << key;
+    }
+    EXPECT_EQ(parsed["runs"], 2);
+    ASSERT_EQ(parsed["perRun"].size(), 2u);
+    long long shots = 0;
+    long long spent = 0;
+    for (size_t index = 0; index < 2; ++index) {
+        const json& run = parsed["perRun"][index];
+        SCOPED_TRACE("run " + std::to_string(index));
+        EXPECT_EQ(run["seed"], 7 + index);
+        EXPECT_EQ(run["policy"], "aim");
+        EXPECT_EQ(run["bet"], 1);
+        EXPECT_EQ(run["frames"], kShortRunFrames);
+        EXPECT_TRUE(run["failure"].is_null()) << run["failure"];
+        for (const char* key :
+             {"startGold", "endGold", "shotsRefused", "goldWonByKills", "stomps", "bonusModes", "guardModes",
+              "flowerGold", "playSessions", "killsByType", "byGunAndBet", "byFeature", "goldOverTime"}) {
+            EXPECT_TRUE(run.contains(key)) << key;
+        }
+        EXPECT_GT(run["shotsFired"].get<long long>(), 0);
+        EXPECT_GT(run["goldWonByKills"].get<long long>(), 0);
+        EXPECT_FALSE(run["goldOverTime"].empty());
+        shots += run["shotsFired"].get<long long>();
+        spent += run["goldSpentOnShots"].get<long long>();
+    }
+    EXPECT_EQ(parsed["totals"]["frames"], 2 * kShortRunFrames);
+    EXPECT_EQ(parsed["totals"]["shotsFired"], shots);
+    EXPECT_EQ(parsed["totals"]["goldSpentOnShots"], spent);
+    ASSERT_FALSE(parsed["returnToPlayer"].empty());
+    for (const char* key :
+         {"gun", "bet", "runs", "mean", "low95", "high95", "pooled", "shots", "spent", "won"}) {
+        EXPECT_TRUE(parsed["returnToPlayer"][0].contains(key)) << key;
+    }
+
+    const std::string bytes = test::readFile(plot);
+    engine::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(engine::ImageDecoder::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                             image, &error))
+        << error;
+    EXPECT_GT(image.width, 0);
+    EXPECT_GT(image.height, 0);
+}
+
+struct BadCommandLine {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class AutoplayBadCommandLineTest : public testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(AutoplayBadCommandLineTest, ExitsWithTwoAndSaysWhy) {
+    test::TempDir dir;
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--data-dir", dir.file("data")});
+    const desktop_test::ProgramResult result = desktop_test::runProgram(args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    // Nothing was played: no store was written.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data/settings.xml")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AutoplayBadCommandLineTest,
+    testing::Values(
+        BadCommandLine{"GunSix", {"--headless", "--autoplay", "1", "--gun", "6"}, "--gun"},
+        BadCommandLine{"GunWord", {"--headless", "--autoplay", "1", "--gun", "rocket"}, "--gun"},
+        BadCommandLine{"BetThree", {"--headless", "--autoplay", "1", "--bet", "3"}, "--bet"},
+        BadCommandLine{"PolicyUnknown", {"--headless", "--autoplay", "1", "--policy", "lucky"}, "--policy"},
+        BadCommandLine{"RunsZero", {"--headless", "--autoplay", "1", "--runs", "0"}, "--runs"},
+        BadCommandLine{"MinutesZero", {"--headless", "--autoplay", "0"}, "--autoplay"},
+        BadCommandLine{"InAWindow", {"--autoplay", "1"}, "needs --headless"},
+        BadCommandLine{"WithAScript", {"--headless", "--autoplay", "1", "--control"}, "plays by itself"},
+        BadCommandLine{"BetAlone", {"--headless", "--control", "--bet", "1"}, "only go with --autoplay"},
+        BadCommandLine{
+            "PolicyAlone", {"--headless", "--control", "--policy", "aim"}, "only go with --autoplay"},
+        BadCommandLine{"RunsAlone", {"--headless", "--control", "--runs", "1"}, "only go with --autoplay"},
+        BadCommandLine{"GunAlone", {"--headless", "--control", "--gun", "0"}, "only go with --autoplay"},
+        BadCommandLine{
+            "ReportAlone", {"--headless", "--control", "--report", "r.json"}, "only go with --autoplay"}),
+    [](const testing::TestParamInfo<BadCommandLine>& param) { return std::string(param.param.name); });
+
+// Runs that shared one store would each read what another wrote: each gets its own folder, and
+// what it ends with is what its store holds.
+TEST(AutoplayTest, SeveralRunsOnADataFolderEachPlayOnTheirOwnStore) {
+    test::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string report = dir.file("report.json");
+    const desktop_test::ProgramResult result =
+        desktop_test::runProgram(autoplay({"--runs", "2", "--data-dir", data, "--report", report}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const json parsed = json::parse(test::readFile(report), nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded());
+    ASSERT_EQ(parsed["perRun"].size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(data + "/settings.xml"));
+    for (size_t index = 0; index < 2; ++index) {
+        const std::string settings = data + "/run-" + std::to_string(index) + "/settings.xml";
+        ASSERT_TRUE(std::filesystem::exists(settings)) << settings;
+        EXPECT_EQ(storedGold(settings), parsed["perRun"][index]["endGold"].get<long long>()) << settings;
+    }
+}
+
+TEST(AutoplayTest, OneRunOnADataFolderPlaysOnItsStore) {
+    test::TempDir dir;
+    const std::string data = dir.file("data");
+    const std::string report = dir.file("report.json");
+    const desktop_test::ProgramResult result =
+        desktop_test::runProgram(autoplay({"--data-dir", data, "--report", report}));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const json parsed = json::parse(test::readFile(report), nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded());
+    ASSERT_EQ(parsed["perRun"].size(), 1u);
+    EXPECT_EQ(storedGold(data + "/settings.xml"), parsed["perRun"][0]["endGold"].get<long long>());
+}
+
+} // namespace
