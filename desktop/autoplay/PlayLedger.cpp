@@ -148,21 +148,30 @@ void PlayLedger::observeShots(const Play* play) {
         return;
     }
     int fired = 0;
-    std::set<const void*> bullets;
+    // A projectile is new when its address was not flying last frame, or when it stands nearer its
+    // carrier's origin than the one that had its address (which has been freed since).
+    const auto isNew = [](const std::map<const void*, float>& seen, const engine::Node* projectile,
+                          float travelled) {
+        const auto it = seen.find(projectile);
+        return it == seen.end() || travelled < it->second;
+    };
+    std::map<const void*, float> bullets;
     for (size_t i = 0; i < play->bulletArray->count(); ++i) {
-        const void* bullet = play->bulletArray->at(i);
-        bullets.insert(bullet);
-        fired += bullets_.count(bullet) == 0 ? 1 : 0;
+        const engine::Node* bullet = play->bulletArray->at(i);
+        const float travelled = bullet->getPosition().length();
+        bullets[bullet] = travelled;
+        fired += isNew(bullets_, bullet, travelled) ? 1 : 0;
     }
-    std::set<const void*> rockets;
+    std::map<const void*, float> rockets;
     for (const engine::Node* child : play->getChildren()) {
         if (child->getLocalZOrder() != Play::kZBullet || child->getChildrenCount() != 1) {
             continue;
         }
         const engine::Node* projectile = child->getChildren().front();
         if (projectile->getTag() == kRocketTag && !inBullets(play, projectile)) {
-            rockets.insert(projectile);
-            fired += rockets_.count(projectile) == 0 ? 1 : 0;
+            const float travelled = projectile->getPosition().length();
+            rockets[projectile] = travelled;
+            fired += isNew(rockets_, projectile, travelled) ? 1 : 0;
         }
     }
     bullets_ = std::move(bullets);

@@ -85,8 +85,11 @@ private:
 
     const Play* tracked_ = nullptr;
     int64_t expected_ = 0;
-    std::set<const void*> bullets_;
-    std::set<const void*> rockets_;
+    // Projectiles seen last frame, with how far each had travelled from its carrier's origin: a
+    // projectile freed by a hit can hand its address to a new shot in the same frame, and only the
+    // shorter distance tells the new one from the old.
+    std::map<const void*, float> bullets_;
+    std::map<const void*, float> rockets_;
     std::map<const void*, Coin> coins_;
     std::map<const void*, std::pair<bool, int>> enemies_;
     const void* gun_ = nullptr;
