@@ -207,6 +207,10 @@ void Enemy::zhongDan() {
         if (engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName(name)) {
             const engine::Size size = getContentSize();
             mark->setPosition(size.width * 0.8f, size.height);
+            // The marks carry words: under a mirrored zombie the mark is mirrored back to read right.
+            if (getScaleX() < 0) {
+                mark->setScaleX(-1.0f);
+            }
             addChild(mark);
             mark->runAction(engine::Sequence::create(
                 {engine::Delay::create(kHitMarkTime), engine::RemoveSelf::create()}));

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,9 @@ struct HeadlessHost::State {
     std::vector<QueuedInput> queue;
     std::vector<QueuedInput> dispatching;
     uint64_t frame = 0;
+    // In the background the app gets no input, as on a phone: what arrives then is dropped.
+    bool inBackground = false;
+    std::set<int> fingersDown;
 
     double virtualSeconds() const { return static_cast<double>(frame) * options.frameInterval; }
 
@@ -48,17 +52,23 @@ struct HeadlessHost::State {
         queue.clear();
         EventDispatcher& dispatcher = Director::instance().getEventDispatcher();
         for (const QueuedInput& input : dispatching) {
+            if (inBackground) {
+                continue;
+            }
             switch (input.kind) {
             case InputKind::TouchDown:
+                fingersDown.insert(input.id);
                 dispatcher.dispatchTouchBegan(input.id, input.point);
                 break;
             case InputKind::TouchMove:
                 dispatcher.dispatchTouchMoved(input.id, input.point);
                 break;
             case InputKind::TouchUp:
+                fingersDown.erase(input.id);
                 dispatcher.dispatchTouchEnded(input.id, input.point);
                 break;
             case InputKind::TouchCancel:
+                fingersDown.erase(input.id);
                 dispatcher.dispatchTouchCancelled(input.id, input.point);
                 break;
             case InputKind::KeyPress:
@@ -158,12 +168,25 @@ void HeadlessHost::keyRelease(KeyCode key) {
 }
 
 void HeadlessHost::enterBackground() {
+    if (state_->inBackground) {
+        return;
+    }
+    // A finger that is down when the app leaves the foreground is cancelled: every touch ends.
+    for (int id : state_->fingersDown) {
+        Director::instance().getEventDispatcher().dispatchTouchCancelled(id, {});
+    }
+    state_->fingersDown.clear();
+    state_->inBackground = true;
     if (Application* app = Application::getInstance()) {
         app->onEnterBackground();
     }
 }
 
 void HeadlessHost::enterForeground() {
+    if (!state_->inBackground) {
+        return;
+    }
+    state_->inBackground = false;
     if (Application* app = Application::getInstance()) {
         app->onEnterForeground();
     }

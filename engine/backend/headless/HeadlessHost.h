@@ -54,7 +54,9 @@ public:
     void tap(Vec2 point, int id = 0);
     void keyPress(KeyCode key);
     void keyRelease(KeyCode key);
-    // The app loses / regains the foreground (the application's handlers run at once).
+    // The app loses / regains the foreground (the application's handlers run at once). Fingers
+    // down are cancelled on the way out; input that arrives in the background is dropped, as on a
+    // phone. Repeating the current state does nothing.
     void enterBackground();
     void enterForeground();
 
