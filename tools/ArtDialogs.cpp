@@ -331,12 +331,12 @@ Surface quitQuestion() {
 }
 
 Surface pauseInfo() {
-    // At (226, 31) of the panel, just above its frame.
-    const int w = 400, h = 24;
+    // At (226, 31) of the panel, just above its frame; narrow enough to clear the corner leaves.
+    const int w = 340, h = 24;
     Surface s(w, h);
     Pen pen(s);
     TextStyle body = bodyText(14);
-    drawText(pen, "Your gold is safe. The zombies are waiting for you.", w / 2.0, h / 2.0, body, w - 10);
+    drawText(pen, "Your gold is safe. The zombies will wait.", w / 2.0, h / 2.0, body, w - 10);
     return s;
 }
 
