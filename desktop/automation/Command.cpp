@@ -82,7 +82,13 @@ Command::Parsed failure(std::string message) {
 }
 
 std::string quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) about "'" + std::string in Release.
+    std::string text;
+    text.reserve(word.size() + 2);
+    text += '\'';
+    text += word;
+    text += '\'';
+    return text;
 }
 
 Command::Parsed parsePoint(Command::Kind kind, std::string_view name,
