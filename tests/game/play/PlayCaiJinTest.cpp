@@ -250,11 +250,13 @@ TEST_F(PlayCaiJinTest, AWholeModeRunsToItsResultAndOkBringsBackTheGunOfBefore) {
 
     // Bonus zombies come three at a tick; some are shot.
     int spawned = 0;
-    std::set<const Enemy*> known;
+    std::set<Enemy*> known;
     while (host().getFrame() - started < static_cast<uint64_t>(frames(20))) {
         step();
         for (Enemy* enemy : *field()->enemyArray) {
             if (known.insert(enemy).second) {
+                // Held until the count is done, so that no later zombie can take a freed one's address.
+                enemy->retain();
                 EXPECT_GE(enemy->type, 14);
                 EXPECT_LE(enemy->type, 17);
                 ++spawned;
@@ -267,6 +269,9 @@ TEST_F(PlayCaiJinTest, AWholeModeRunsToItsResultAndOkBringsBackTheGunOfBefore) {
                 shoot({x, enemy->getPositionY() + enemy->getContentSize().height / 2});
             }
         }
+    }
+    for (Enemy* enemy : known) {
+        enemy->release();
     }
     EXPECT_GE(spawned, 3 * 27);
     EXPECT_EQ(spawned % 3, 0);

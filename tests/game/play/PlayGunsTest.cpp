@@ -53,9 +53,12 @@ TEST_F(PlayGunsTest, TappingTheGunInUseChangesNothing) {
     EXPECT_EQ(field()->payGoldBg->getScale(), 1.0f);
     expectFocusOn(0);
 
-    // Asked directly, the same type is rebuilt all the same, and its button pops again.
+    // Asked directly, the same type is rebuilt all the same, and its button pops again. The old
+    // cannon is held so that the new one cannot be given its address.
+    before->retain();
     field()->setGun(0);
     EXPECT_NE(cannon(), before);
+    before->release();
     EXPECT_FLOAT_EQ(button(0)->getScale(), 1.25f);
     expectFocusOn(0);
 }
