@@ -20,7 +20,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     ColorLayer() = default;
-
 };
 
 } // namespace engine

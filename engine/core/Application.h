@@ -21,7 +21,6 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     Application();
-
 };
 
 } // namespace engine
