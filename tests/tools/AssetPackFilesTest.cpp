@@ -45,7 +45,7 @@ std::set<std::string> packFiles(const fs::path& root) {
     return files;
 }
 
-TEST(AssetPackFiles, EveryNameOfTheSpecificationIsInThePack) {
+TEST(AssetPackFiles, EveryNameTheGameUsesIsInThePack) {
     ASSERT_TRUE(fs::is_directory(kPack)) << "no asset pack at " << kPack << " (target gs_assets)";
     for (const std::string& name : assetpack::allFiles()) {
         EXPECT_TRUE(fs::is_regular_file(fs::path(kPack) / name)) << "missing: " << name;
