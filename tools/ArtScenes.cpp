@@ -104,12 +104,12 @@ Surface logoScreen() {
     studio.fillBottom = hex(0xcfe8c0);
     studio.outline = hex(0x0a1a06);
     studio.outlineWidth = 3;
-    drawText(pen, "BRELK GAMES", 400, 330, studio);
+    drawText(pen, "GARDEN SIEGE", 400, 330, studio);
     TextStyle small;
     small.size = 18;
     small.bold = false;
     small.fill = hex(0xbfe0b0);
-    drawText(pen, "presents", 400, 372, small);
+    drawText(pen, "loading the garden...", 400, 372, small);
     return s;
 }
 
