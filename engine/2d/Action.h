@@ -18,6 +18,11 @@
 // sequence: the manager looks a tag up in the running actions and all their parts, and stops the
 // running action that holds it. An action whose target was removed with clean-up never steps again.
 // While an action runs, getTarget() is its target; it is null before start and after stop.
+// The engine's property actions (moves, scales, fades, tints, blinks, delays, frame animations,
+// show and hide, and composites made only of them) run no code but the target's setters: their
+// steps never add, stop or remove actions, pause the target or take it out of the scene, so the
+// manager steps them without keeping the target alive or re-checking its state after each step.
+// Every other action (calls, remove self, any other kind) may run such code.
 //
 // Implemented in Action.cpp, IntervalActions.cpp, InstantActions.cpp, Animate.cpp (engine core).
 #pragma once
@@ -63,6 +68,10 @@ protected:
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
     bool done_ = false;
+    // Whether stepping or stopping may run code other than the target's setters (see above).
+    bool mayRunUserCode_ = true;
+    // For composites, which read it from their parts.
+    static bool mayRunUserCode(const Action* action) { return action->mayRunUserCode_; }
 
 private:
     // The manager detaches the actions of a node that is being destroyed without stopping them.

@@ -23,6 +23,7 @@ bool Animate::init(Animation* animation) {
     totalFrames_ = frameCount_ * static_cast<int>(std::max(1u, animation->getLoops()));
     delay_ = animation->getDelayPerFrame();
     inverseDelay_ = delay_ > 0 ? 1.0 / delay_ : 0;
+    mayRunUserCode_ = false;
     return true;
 }
 

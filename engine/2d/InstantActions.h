@@ -48,7 +48,10 @@ public:
 class Show : public InstantAction {
 public:
     static Show* create();
-    bool init() { return true; }
+    bool init() {
+        mayRunUserCode_ = false;
+        return true;
+    }
     void update(float t) override;
 
 public:
@@ -59,7 +62,10 @@ public:
 class Hide : public InstantAction {
 public:
     static Hide* create();
-    bool init() { return true; }
+    bool init() {
+        mayRunUserCode_ = false;
+        return true;
+    }
     void update(float t) override;
 
 public:

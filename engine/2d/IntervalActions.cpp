@@ -60,6 +60,7 @@ bool MoveBy::init(float duration, Vec2 delta) {
         return false;
     }
     delta_ = delta;
+    mayRunUserCode_ = false;
     return true;
 }
 
@@ -114,6 +115,7 @@ bool ScaleTo::init(float duration, float scaleX, float scaleY) {
     }
     endX_ = scaleX;
     endY_ = scaleY;
+    mayRunUserCode_ = false;
     return true;
 }
 
@@ -140,6 +142,7 @@ bool FadeTo::init(float duration, uint8_t opacity) {
         return false;
     }
     to_ = opacity;
+    mayRunUserCode_ = false;
     return true;
 }
 
@@ -173,6 +176,7 @@ bool TintTo::init(float duration, Color3 color) {
         return false;
     }
     to_ = color;
+    mayRunUserCode_ = false;
     return true;
 }
 
@@ -198,6 +202,7 @@ bool Blink::init(float duration, unsigned times) {
         return false;
     }
     times_ = times;
+    mayRunUserCode_ = false;
     return true;
 }
 
@@ -244,6 +249,8 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
     float longest = 0;
     adoptParts(parts, parts_, sum, longest);
     duration_ = static_cast<float>(sum);
+    mayRunUserCode_ =
+        std::any_of(parts_.begin(), parts_.end(), [](const Action* p) { return mayRunUserCode(p); });
     return true;
 }
 
@@ -328,6 +335,8 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
     float longest = 0;
     adoptParts(parts, parts_, sum, longest);
     duration_ = longest;
+    mayRunUserCode_ =
+        std::any_of(parts_.begin(), parts_.end(), [](const Action* p) { return mayRunUserCode(p); });
     return true;
 }
 
@@ -414,6 +423,7 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     }
     action->retain();
     inner_ = action;
+    mayRunUserCode_ = mayRunUserCode(action);
     times_ = times;
     duration_ = static_cast<float>(double(action->getDuration()) * times);
     return true;
@@ -491,6 +501,7 @@ bool RepeatForever::init(FiniteTimeAction* action) {
     }
     action->retain();
     inner_ = action;
+    mayRunUserCode_ = mayRunUserCode(action);
     return true;
 }
 

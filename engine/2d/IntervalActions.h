@@ -138,7 +138,10 @@ protected:
 class Delay : public IntervalAction {
 public:
     static Delay* create(float duration);
-    bool init(float duration) { return initWithDuration(duration); }
+    bool init(float duration) {
+        mayRunUserCode_ = false;
+        return initWithDuration(duration);
+    }
     void update(float) override {}
 
 public:

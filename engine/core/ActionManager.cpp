@@ -22,6 +22,11 @@ struct ActionManager::State {
         Node* node = nullptr;
         std::vector<Slot> slots;
         size_t live = 0;
+        // How many of the live actions may run user code when they step or stop.
+        size_t unsafe = 0;
+        // The frame of the latest action added: when it is before the current frame, every
+        // slot may step.
+        uint64_t newest = 0;
     };
 
     std::vector<Target> targets;
@@ -62,6 +67,7 @@ struct ActionManager::State {
         Action* action = target.slots[slot].action;
         target.slots[slot].action = nullptr;
         --target.live;
+        target.unsafe -= action->mayRunUserCode_ ? 1 : 0;
         holes = true;
         ++version;
         return action;
@@ -118,12 +124,14 @@ void ActionManager::addAction(Action* action, Node* target) {
     State::Target* t = s.find(target);
     if (t == nullptr) {
         s.index.emplace(target, s.targets.size());
-        s.targets.push_back(State::Target{target, {}, 0});
+        s.targets.push_back(State::Target{target, {}, 0, 0, 0});
         t = &s.targets.back();
     }
     action->retain();
     t->slots.push_back(State::Slot{action, s.frame});
     ++t->live;
+    t->unsafe += action->mayRunUserCode_ ? 1 : 0;
+    t->newest = s.frame;
     ++s.version;
     action->startWithTarget(target);
 }
@@ -213,6 +221,7 @@ void ActionManager::detachTarget(Node* target) {
         }
     }
     t.live = 0;
+    t.unsafe = 0;
     t.node = nullptr;
     s.index.erase(it);
     s.holes = true;
@@ -265,6 +274,26 @@ void ActionManager::update(float dt) {
         State::Target* t = &s.targets[ti];
         Node* node = t->node;
         if (node == nullptr || t->live == 0 || !node->isRunning() || node->isPaused()) {
+            continue;
+        }
+        if (t->unsafe == 0 && t->newest < frame) {
+            // Only actions that run no user code, all started before this frame: nothing can
+            // add or remove actions, destroy the node or change its state while they step, so
+            // the slots stay where they are and only the one that finishes needs taking out.
+            State::Slot* slots = t->slots.data();
+            const size_t slotCount = t->slots.size();
+            for (size_t si = 0; si < slotCount; ++si) {
+                Action* action = slots[si].action;
+                if (action == nullptr) {
+                    continue;
+                }
+                action->step(dt);
+                if (action->isDone()) {
+                    s.take(*t, si);
+                    action->stop();
+                    s.doomed.push_back(action);
+                }
+            }
             continue;
         }
         KeepAlive keepNode(node);
@@ -328,6 +357,7 @@ void ActionManager::clear() {
                 }
             }
             t.live = 0;
+            t.unsafe = 0;
             t.node = nullptr;
         }
         s.index.clear();
