@@ -268,26 +268,30 @@ uint8_t Node::getDisplayedOpacity() const {
 
 void Node::updateLocalTransform() const {
     transformDirty_ = false;
-    Transform t;
-    float cosR = 1;
-    float sinR = 0;
-    if (rotation_ != 0) {
-        const double radians = double(rotation_) * std::numbers::pi / 180.0;
-        cosR = static_cast<float>(std::cos(radians));
-        sinR = static_cast<float>(std::sin(radians));
+    Transform& t = localTransform_;
+    if (shapeDirty_) {
+        shapeDirty_ = false;
+        float cosR = 1;
+        float sinR = 0;
+        if (rotation_ != 0) {
+            const double radians = double(rotation_) * std::numbers::pi / 180.0;
+            cosR = static_cast<float>(std::cos(radians));
+            sinR = static_cast<float>(std::sin(radians));
+        }
+        // rotate(-rotation) x scale: positive rotation turns clockwise in a y-up space.
+        t.a = cosR * scaleX_;
+        t.b = -sinR * scaleX_;
+        t.c = sinR * scaleY_;
+        t.d = cosR * scaleY_;
+        const Vec2 ap = getAnchorPointInPoints();
+        anchorInPoints_ = ap;
+        anchorOffset_ = {t.a * ap.x + t.c * ap.y, t.b * ap.x + t.d * ap.y};
     }
-    // rotate(-rotation) x scale: positive rotation turns clockwise in a y-up space.
-    t.a = cosR * scaleX_;
-    t.b = -sinR * scaleX_;
-    t.c = sinR * scaleY_;
-    t.d = cosR * scaleY_;
-    const Vec2 ap = getAnchorPointInPoints();
     // A node that ignores its anchor for positioning stands with its lower left corner at its
     // position; it still turns and scales around the anchor.
-    const Vec2 origin = ignoreAnchor_ ? position_ + ap : position_;
-    t.tx = origin.x - (t.a * ap.x + t.c * ap.y);
-    t.ty = origin.y - (t.b * ap.x + t.d * ap.y);
-    localTransform_ = t;
+    const Vec2 origin = ignoreAnchor_ ? position_ + anchorInPoints_ : position_;
+    t.tx = origin.x - anchorOffset_.x;
+    t.ty = origin.y - anchorOffset_.y;
 }
 
 Transform Node::getNodeToWorldTransform() const {

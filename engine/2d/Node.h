@@ -179,7 +179,11 @@ protected:
     void updateLocalTransform() const;
     // Sorts children for drawing when needed (stable by z, then arrival).
     void sortChildrenIfNeeded();
-    void markTransformDirty() { transformDirty_ = true; }
+    // For changes of anything but the position (anchor, size, scale, rotation, ignoring the anchor).
+    void markTransformDirty() {
+        transformDirty_ = true;
+        shapeDirty_ = true;
+    }
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
@@ -205,7 +209,13 @@ protected:
     bool paused_ = false;
 
     mutable Transform localTransform_;
+    // Set by every change (a move sets only this one).
     mutable bool transformDirty_ = true;
+    // Set by every change but a move: the parts of the transform that do not depend on the
+    // position (a, b, c, d, the anchor in points and where it lands) need recomputing.
+    mutable bool shapeDirty_ = true;
+    mutable Vec2 anchorInPoints_;
+    mutable Vec2 anchorOffset_;
 
 private:
     friend class EventDispatcher;

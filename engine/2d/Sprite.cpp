@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace engine {
@@ -145,10 +146,10 @@ void Sprite::cacheQuad() {
     const float y0 = (original.height - rect.size.height) * 0.5f + offset.y;
     const float x1 = x0 + rect.size.width;
     const float y1 = y0 + rect.size.height;
-    corners_[0] = {x0, y0};
-    corners_[1] = {x1, y0};
-    corners_[2] = {x0, y1};
-    corners_[3] = {x1, y1};
+    x_[0] = x0;
+    x_[1] = x1;
+    y_[0] = y0;
+    y_[1] = y1;
 
     // Texture coordinates of the stored region (v = 0 at the top row); a rotated frame is stored
     // turned a quarter clockwise, so its region is h wide and w tall.
@@ -160,18 +161,14 @@ void Sprite::cacheQuad() {
     const float vTop = stored.getMinY() / th;
     const float vBottom = stored.getMaxY() / th;
     if (!rotated_) {
-        const float us[4] = {u0, u1, u0, u1};
-        const float vs[4] = {vBottom, vBottom, vTop, vTop};
-        std::copy(us, us + 4, u_);
-        std::copy(vs, vs + 4, v_);
+        const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
+        std::copy(&uv[0][0], &uv[0][0] + 8, &uv_[0][0]);
     } else {
         // Turned a quarter clockwise, the picture's bottom left lies at the region's top left, its
         // bottom right at the region's bottom left, its top left at the top right and its top right
         // at the bottom right.
-        const float us[4] = {u0, u0, u1, u1};
-        const float vs[4] = {vTop, vBottom, vTop, vBottom};
-        std::copy(us, us + 4, u_);
-        std::copy(vs, vs + 4, v_);
+        const float uv[4][2] = {{u0, vTop}, {u0, vBottom}, {u1, vTop}, {u1, vBottom}};
+        std::copy(&uv[0][0], &uv[0][0] + 8, &uv_[0][0]);
     }
 }
 
@@ -187,24 +184,41 @@ void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t p
     }
 }
 
+static_assert(sizeof(Color4) == sizeof(uint32_t), "a colour compares as one word");
+
 void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
     if (!drawable_) {
         return;
     }
+    const Transform& t = nodeToWorld;
+    // Each product of the transform with an edge once: the same sums as applying the transform
+    // to each corner, a*x + c*y + tx and b*x + d*y + ty, without computing a product twice.
+    const float ax0 = t.a * x_[0], ax1 = t.a * x_[1];
+    const float bx0 = t.b * x_[0], bx1 = t.b * x_[1];
+    const float cy0 = t.c * y_[0], cy1 = t.c * y_[1];
+    const float dy0 = t.d * y_[0], dy1 = t.d * y_[1];
+    uint32_t color;
+    std::memcpy(&color, &displayedColor, sizeof color);
+    const bool simple = !rotated_ && t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0 && color == 0xffffffffu;
+
     RenderQuad& quad = queue.append();
     quad.texture = texture_;
     quad.blend = blend_;
+    quad.simple = simple;
+    RenderVertex* v = quad.vertices;
+    v[0].x = ax0 + cy0 + t.tx;
+    v[0].y = bx0 + dy0 + t.ty;
+    v[1].x = ax1 + cy0 + t.tx;
+    v[1].y = bx1 + dy0 + t.ty;
+    v[2].x = ax0 + cy1 + t.tx;
+    v[2].y = bx0 + dy1 + t.ty;
+    v[3].x = ax1 + cy1 + t.tx;
+    v[3].y = bx1 + dy1 + t.ty;
     for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(corners_[i]);
-        RenderVertex& v = quad.vertices[i];
-        v.x = p.x;
-        v.y = p.y;
-        v.u = u_[i];
-        v.v = v_[i];
-        v.color = displayedColor;
+        v[i].u = uv_[i][0];
+        v[i].v = uv_[i][1];
+        v[i].color = displayedColor;
     }
-    quad.simple = !rotated_ && nodeToWorld.b == 0 && nodeToWorld.c == 0 && nodeToWorld.a > 0 &&
-                  nodeToWorld.d > 0 && displayedColor == Color4{255, 255, 255, 255};
 }
 
 } // namespace engine

@@ -62,9 +62,11 @@ private:
     bool drawable_ = false;
     bool rotated_ = false;
     BlendMode blend_ = BlendMode::Normal;
-    Vec2 corners_[4];
-    float u_[4] = {};
-    float v_[4] = {};
+    // The quad's edges in node space: corner i lies at (x_[i & 1], y_[i >> 1]).
+    float x_[2] = {};
+    float y_[2] = {};
+    // Texture coordinates (u, v) per corner.
+    float uv_[4][2] = {};
     SpriteFrame* frame_ = nullptr;
     std::string sourceName_;
 };
