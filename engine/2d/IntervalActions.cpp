@@ -183,12 +183,53 @@ bool TintTo::init(float duration, Color3 color) {
 void TintTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     from_ = target->getColor();
+    currentFrom_ = 1;
+    currentTo_ = 0;
+}
+
+// Each channel's lerp is a non-decreasing or non-increasing function of t (every float operation
+// in it is monotonic), so the set of t that give one colour is an interval: once the colour is
+// known at t and at hi, it holds for every progress in between, and most steps of a slow tint
+// need no arithmetic at all.
+void TintTo::recompute(float t) {
+    const uint8_t from[3] = {from_.r, from_.g, from_.b};
+    const uint8_t to[3] = {to_.r, to_.g, to_.b};
+    uint8_t out[3];
+    double hi = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        out[i] = lerp(from[i], to[i], t);
+        const int delta = int(to[i]) - int(from[i]);
+        if (delta != 0) {
+            // Just short of where the rounded value moves on to the next step.
+            const double edge = delta > 0 ? double(out[i]) + 0.499 : double(out[i]) - 0.499;
+            hi = std::min(hi, (edge - double(from[i])) / double(delta));
+        }
+    }
+    current_ = {out[0], out[1], out[2]};
+    float end = static_cast<float>(hi);
+    if (!(end > t)) {
+        end = t;
+    }
+    // Checked, not trusted: narrowed until the colour at the end is the same.
+    for (int tries = 0; end > t; ++tries) {
+        if (lerp(from[0], to[0], end) == out[0] && lerp(from[1], to[1], end) == out[1] &&
+            lerp(from[2], to[2], end) == out[2]) {
+            break;
+        }
+        end = tries < 16 ? t + (end - t) * 0.5f : t;
+    }
+    currentFrom_ = t;
+    currentTo_ = end;
 }
 
 void TintTo::update(float t) {
-    if (target_ != nullptr) {
-        target_->setColor({lerp(from_.r, to_.r, t), lerp(from_.g, to_.g, t), lerp(from_.b, to_.b, t)});
+    if (target_ == nullptr) {
+        return;
     }
+    if (!(t >= currentFrom_ && t <= currentTo_)) {
+        recompute(t);
+    }
+    target_->setColor(current_);
 }
 
 // --- Blink ---

@@ -114,6 +114,14 @@ public:
 protected:
     Color3 from_;
     Color3 to_;
+
+private:
+    // Computes the colour for t and the widest range [t, hi] over which it stays the same.
+    void recompute(float t);
+    // The colour last computed and the progress range over which it holds (empty after a start).
+    Color3 current_;
+    float currentFrom_ = 1;
+    float currentTo_ = 0;
 };
 
 // Toggles visibility `times` times over the duration; the visibility at the start is restored
