@@ -47,7 +47,7 @@ float IntervalAction::step(float dt) {
     elapsed_ += double(dt);
     const double duration = duration_;
     if (elapsed_ < duration) {
-        update(progress());
+        update(runningProgress());
         return 0;
     }
     done_ = true;

@@ -120,6 +120,15 @@ protected:
     double elapsed_ = 0;
 
 private:
+    // progress() while elapsed < duration, the case of every step but the last.
+    float runningProgress() const {
+        if (duration_ > 0 && inverseFor_ == duration_) {
+            const double t = elapsed_ * inverse_;
+            return static_cast<float>(t < 1.0 ? t : 1.0);
+        }
+        return progress();
+    }
+
     // 1 / duration, for progress(); recomputed when the duration changes.
     mutable float inverseFor_ = -1;
     mutable double inverse_ = 0;
