@@ -7,6 +7,7 @@
 #include "engine/core/Geometry.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -31,22 +32,26 @@ struct RenderQuad {
     bool simple = false;
 };
 
+// The queue keeps its slots from frame to frame: clearing only forgets how many are in use, so a
+// steady scene fills the same memory every frame without allocating.
 class RenderQueue {
 public:
-    void clear() { quads_.clear(); }
-    void add(const RenderQuad& quad) { quads_.push_back(quad); }
-    // Appends a default quad to be filled in place: cheaper than building one aside and copying it
-    // (copying the blank one is cheaper than value-initialising a new one).
+    void clear() { count_ = 0; }
+    void add(const RenderQuad& quad) { append() = quad; }
+    // The next quad, to be filled in place. It holds whatever its slot held before: the caller sets
+    // every field.
     RenderQuad& append() {
-        quads_.push_back(kBlank);
-        return quads_.back();
+        if (count_ == quads_.size()) {
+            quads_.emplace_back();
+        }
+        return quads_[count_++];
     }
-    const std::vector<RenderQuad>& getQuads() const { return quads_; }
-    size_t size() const { return quads_.size(); }
+    std::span<const RenderQuad> getQuads() const { return {quads_.data(), count_}; }
+    size_t size() const { return count_; }
 
 private:
-    static constexpr RenderQuad kBlank{};
     std::vector<RenderQuad> quads_;
+    size_t count_ = 0;
 };
 
 } // namespace engine
