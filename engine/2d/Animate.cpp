@@ -38,7 +38,7 @@ Animate::~Animate() {
 
 void Animate::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
-    sprite_ = dynamic_cast<Sprite*>(target);
+    sprite_ = target != nullptr && target->isSprite_ ? static_cast<Sprite*>(target) : nullptr;
     lastFrameIndex_ = -1;
     SpriteFrame* original = nullptr;
     if (sprite_ != nullptr && animation_->getRestoreOriginalFrame()) {

@@ -207,6 +207,8 @@ protected:
 
     bool running_ = false;
     bool paused_ = false;
+    // Set by Sprite's constructor: tells a sprite apart without a dynamic_cast.
+    bool isSprite_ = false;
 
     mutable Transform localTransform_;
     // Set by every change (a move sets only this one).
@@ -220,6 +222,7 @@ protected:
 private:
     friend class EventDispatcher;
     friend class Menu;
+    friend class Animate;
 
     // Children in drawing order; rebuilt from children_ when childrenDirty_ is set.
     std::vector<Node*> drawOrder_;

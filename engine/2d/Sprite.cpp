@@ -110,7 +110,10 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
         frame_->release();
     }
     frame_ = frame;
-    setContentSize(frame->getOriginalSize());
+    // Frames of one sheet usually share their size: then the size (and the transform) stays.
+    if (frame->getOriginalSize() != contentSize_) {
+        setContentSize(frame->getOriginalSize());
+    }
     cacheQuad();
 }
 

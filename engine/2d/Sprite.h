@@ -50,7 +50,7 @@ public:
 
 public:
     // Use the create factories; public only so that they can allocate.
-    Sprite() = default;
+    Sprite() { isSprite_ = true; }
 
 private:
     // Works out the frame's quad in node space and its texture coordinates (corners: bottom left,
