@@ -29,6 +29,8 @@
 
 #include "engine/core/Object.h"
 
+#include <limits>
+
 namespace engine {
 
 class Node;
@@ -121,8 +123,10 @@ protected:
 
 private:
     // progress() while elapsed < duration, the case of every step but the last.
+    // inverseFor_ only ever holds a positive duration (or NaN, before the first), so matching it
+    // also says that the duration is positive.
     float runningProgress() const {
-        if (duration_ > 0 && inverseFor_ == duration_) {
+        if (inverseFor_ == duration_) {
             const double t = elapsed_ * inverse_;
             return static_cast<float>(t < 1.0 ? t : 1.0);
         }
@@ -130,7 +134,7 @@ private:
     }
 
     // 1 / duration, for progress(); recomputed when the duration changes.
-    mutable float inverseFor_ = -1;
+    mutable float inverseFor_ = std::numeric_limits<float>::quiet_NaN();
     mutable double inverse_ = 0;
 };
 

@@ -41,8 +41,8 @@ public:
     // The next quad, to be filled in place. It holds whatever its slot held before: the caller sets
     // every field.
     RenderQuad& append() {
-        if (count_ == quads_.size()) {
-            quads_.emplace_back();
+        if (count_ == slots_) {
+            grow();
         }
         return quads_[count_++];
     }
@@ -50,8 +50,16 @@ public:
     size_t size() const { return count_; }
 
 private:
+    // Out of line, so that the callers of append() keep their fast path short.
+    [[gnu::noinline]] void grow() {
+        quads_.emplace_back();
+        slots_ = quads_.size();
+    }
+
     std::vector<RenderQuad> quads_;
     size_t count_ = 0;
+    // quads_.size(), kept so that append() need not work it out.
+    size_t slots_ = 0;
 };
 
 } // namespace engine

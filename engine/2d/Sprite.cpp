@@ -193,6 +193,8 @@ void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displ
     if (!drawable_) {
         return;
     }
+    // The slot first: only the transform, the colour and this sprite stay live across a growth.
+    RenderQuad& quad = queue.append();
     const Transform& t = nodeToWorld;
     // Each product of the transform with an edge once: the same sums as applying the transform
     // to each corner, a*x + c*y + tx and b*x + d*y + ty, without computing a product twice.
@@ -204,7 +206,6 @@ void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displ
     std::memcpy(&color, &displayedColor, sizeof color);
     const bool simple = !rotated_ && t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0 && color == 0xffffffffu;
 
-    RenderQuad& quad = queue.append();
     quad.texture = texture_;
     quad.blend = blend_;
     quad.simple = simple;
