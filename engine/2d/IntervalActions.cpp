@@ -20,28 +20,6 @@ bool finite(Vec2 v) {
 }
 
 // Retains the non-null parts and returns the total and the longest duration.
-void adoptParts(const std::vector<FiniteTimeAction*>& from, std::vector<FiniteTimeAction*>& into, double& sum,
-                float& longest) {
-    sum = 0;
-    longest = 0;
-    into.reserve(from.size());
-    for (FiniteTimeAction* part : from) {
-        if (part != nullptr) {
-            part->retain();
-            into.push_back(part);
-            sum += part->getDuration();
-            longest = std::max(longest, part->getDuration());
-        }
-    }
-}
-
-void releaseParts(std::vector<FiniteTimeAction*>& parts) {
-    for (FiniteTimeAction* part : parts) {
-        part->release();
-    }
-    parts.clear();
-}
-
 // A part that has started and not yet stopped.
 bool isRunning(const Action* action) {
     return action->getTarget() != nullptr;
@@ -275,6 +253,47 @@ Delay* Delay::create(float duration) {
     return createAutoreleased<Delay>(duration);
 }
 
+// --- parts of composites ---
+
+CompositeAction::~CompositeAction() {
+    for (FiniteTimeAction* part : parts_) {
+        part->release();
+    }
+}
+
+void CompositeAction::adoptParts(const std::vector<FiniteTimeAction*>& parts, double& sum, float& longest) {
+    sum = 0;
+    longest = 0;
+    parts_.reserve(parts.size());
+    for (FiniteTimeAction* part : parts) {
+        if (part != nullptr) {
+            part->retain();
+            parts_.push_back(part);
+            sum += part->getDuration();
+            longest = std::max(longest, part->getDuration());
+        }
+    }
+    mayRunUserCode_ =
+        std::any_of(parts_.begin(), parts_.end(), [](const Action* p) { return mayRunUserCode(p); });
+}
+
+Action* CompositeAction::findByTag(int tag) {
+    if (Action* self = Action::findByTag(tag)) {
+        return self;
+    }
+    for (FiniteTimeAction* part : parts_) {
+        if (Action* found = part->findByTag(tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool CompositeAction::contains(const Action* action) const {
+    return action == this || std::any_of(parts_.begin(), parts_.end(),
+                                         [&](const FiniteTimeAction* p) { return p->contains(action); });
+}
+
 // --- Sequence ---
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> parts) {
@@ -288,15 +307,9 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
 bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
     double sum = 0;
     float longest = 0;
-    adoptParts(parts, parts_, sum, longest);
+    adoptParts(parts, sum, longest);
     duration_ = static_cast<float>(sum);
-    mayRunUserCode_ =
-        std::any_of(parts_.begin(), parts_.end(), [](const Action* p) { return mayRunUserCode(p); });
     return true;
-}
-
-Sequence::~Sequence() {
-    releaseParts(parts_);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -344,23 +357,6 @@ void Sequence::stop() {
     IntervalAction::stop();
 }
 
-Action* Sequence::findByTag(int tag) {
-    if (Action* self = Action::findByTag(tag)) {
-        return self;
-    }
-    for (FiniteTimeAction* part : parts_) {
-        if (Action* found = part->findByTag(tag)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-bool Sequence::contains(const Action* action) const {
-    return action == this || std::any_of(parts_.begin(), parts_.end(),
-                                         [&](const FiniteTimeAction* p) { return p->contains(action); });
-}
-
 // --- Spawn ---
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> parts) {
@@ -374,15 +370,9 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& parts) {
 bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
     double sum = 0;
     float longest = 0;
-    adoptParts(parts, parts_, sum, longest);
+    adoptParts(parts, sum, longest);
     duration_ = longest;
-    mayRunUserCode_ =
-        std::any_of(parts_.begin(), parts_.end(), [](const Action* p) { return mayRunUserCode(p); });
     return true;
-}
-
-Spawn::~Spawn() {
-    releaseParts(parts_);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -433,23 +423,6 @@ void Spawn::stop() {
     }
     done_ = true;
     IntervalAction::stop();
-}
-
-Action* Spawn::findByTag(int tag) {
-    if (Action* self = Action::findByTag(tag)) {
-        return self;
-    }
-    for (FiniteTimeAction* part : parts_) {
-        if (Action* found = part->findByTag(tag)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-bool Spawn::contains(const Action* action) const {
-    return action == this || std::any_of(parts_.begin(), parts_.end(),
-                                         [&](const FiniteTimeAction* p) { return p->contains(action); });
 }
 
 // --- Repeat ---

@@ -157,47 +157,53 @@ public:
     Delay() = default;
 };
 
+// The common part of the actions made of parts (sequence, spawn): the parts, retained for the
+// composite's life and searched by tag and for membership along with the composite itself.
+class CompositeAction : public IntervalAction {
+public:
+    ~CompositeAction() override;
+    Action* findByTag(int tag) override;
+    bool contains(const Action* action) const override;
+
+protected:
+    // Retains the non-null parts (in order); gives the sum of their durations and the longest, and
+    // marks the composite as running user code when any part does.
+    void adoptParts(const std::vector<FiniteTimeAction*>& parts, double& sum, float& longest);
+
+    std::vector<FiniteTimeAction*> parts_;
+};
+
 // Parts one after another; the leftover time of a part that ends inside a frame goes to the next.
-class Sequence : public IntervalAction {
+class Sequence : public CompositeAction {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> parts);
     static Sequence* create(const std::vector<FiniteTimeAction*>& parts);
     bool init(const std::vector<FiniteTimeAction*>& parts);
-    ~Sequence() override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     void stop() override;
-    Action* findByTag(int tag) override;
-    bool contains(const Action* action) const override;
 
 public:
     // Use the create factories; public only so that they can allocate.
     Sequence() = default;
 
 protected:
-    std::vector<FiniteTimeAction*> parts_;
     size_t current_ = 0;
 };
 
 // Parts together; lasts as long as the longest.
-class Spawn : public IntervalAction {
+class Spawn : public CompositeAction {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> parts);
     static Spawn* create(const std::vector<FiniteTimeAction*>& parts);
     bool init(const std::vector<FiniteTimeAction*>& parts);
-    ~Spawn() override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     void stop() override;
-    Action* findByTag(int tag) override;
-    bool contains(const Action* action) const override;
 
 public:
     // Use the create factories; public only so that they can allocate.
     Spawn() = default;
-
-protected:
-    std::vector<FiniteTimeAction*> parts_;
 };
 
 class Repeat : public IntervalAction {
