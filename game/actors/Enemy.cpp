@@ -1,6 +1,7 @@
 #include "game/actors/Enemy.h"
 
 #include "engine/Engine.h"
+#include "game/app/RandomFraction.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,11 +64,6 @@ constexpr EnemyType kEnemyTypes[Enemy::kTypeCount] = {
 
 const EnemyType* rowOf(int type) {
     return type >= 0 && type < Enemy::kTypeCount ? &kEnemyTypes[type] : nullptr;
-}
-
-// rand() x 2^-31, formed in single precision (it can reach 1.0).
-float randomFraction() {
-    return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
 }
 
 std::vector<engine::SpriteFrame*> framesOf(const char* pattern, int first, int last) {

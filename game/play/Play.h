@@ -219,8 +219,6 @@ public:
     Play() = default;
 
 private:
-    // Random fraction r = rand() x 2^-31 in single precision (it can reach 1.0).
-    static float randomFraction();
     // Adds a new cannon of `type` at its place and wires its shots to onEvent_Gun.
     void addGun(int type);
     // Adds goldNum + delta, held within the int32 range.

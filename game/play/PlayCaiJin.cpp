@@ -12,6 +12,7 @@
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/app/AppManager.h"
+#include "game/app/RandomFraction.h"
 #include "game/dialogs/CaiJinLayer.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "game/play/Play.h"

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "game/actors/Enemy.h"
 #include "game/app/AppManager.h"
+#include "game/app/RandomFraction.h"
 #include "game/dialogs/BuyKuang.h"
 #include "game/play/Play.h"
 

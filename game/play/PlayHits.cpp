@@ -9,6 +9,7 @@
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/app/AppManager.h"
+#include "game/app/RandomFraction.h"
 #include "game/play/Play.h"
 
 #include <algorithm>

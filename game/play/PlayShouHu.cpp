@@ -14,6 +14,7 @@
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/app/AppManager.h"
+#include "game/app/RandomFraction.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "game/dialogs/ShouHuLayer.h"
 #include "game/play/Play.h"

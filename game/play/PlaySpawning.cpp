@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "game/actors/Enemy.h"
 #include "game/app/AppManager.h"
+#include "game/app/RandomFraction.h"
 #include "game/play/Play.h"
 
 #include <cstdlib>
@@ -48,20 +49,12 @@ constexpr float kRiseSeconds = 1;
 constexpr float kFirstFlowerRowY = 161;
 constexpr float kFlowerRowStep = 60;
 
-float fraction() {
-    return static_cast<float>(std::rand()) * 0x1p-31f;
-}
-
 // (int)(r x factor), the product in double precision.
 int drawType(double factor) {
-    return static_cast<int>(static_cast<double>(fraction()) * factor);
+    return static_cast<int>(static_cast<double>(randomFraction()) * factor);
 }
 
 } // namespace
-
-float Play::randomFraction() {
-    return fraction();
-}
 
 void Play::intoPlay(engine::Node* /*node*/) {
     runAction(engine::RepeatForever::create(engine::Sequence::create(
