@@ -1,6 +1,7 @@
 #include "game/actors/Enemy.h"
 
 #include "engine/Engine.h"
+#include "game/actors/FrameAnimation.h"
 #include "game/app/RandomFraction.h"
 
 #include <cstdio>
@@ -78,20 +79,6 @@ std::vector<engine::SpriteFrame*> framesOf(const char* pattern, int first, int l
     return frames;
 }
 
-// An Animate of the frames that exist, restoring the frame shown before it; null when none exists,
-// so that a missing picture never makes an empty (zero-length) animation.
-engine::Animate* animateOf(const std::vector<engine::SpriteFrame*>& frames, float delay) {
-    if (frames.empty()) {
-        return nullptr;
-    }
-    engine::Animation* animation = engine::Animation::create(frames, delay);
-    if (animation == nullptr) {
-        return nullptr;
-    }
-    animation->setRestoreOriginalFrame(true);
-    return engine::Animate::create(animation);
-}
-
 } // namespace
 
 Enemy::~Enemy() = default;
@@ -147,7 +134,7 @@ void Enemy::runFramesAct() {
         return;
     }
     if (engine::Animate* walk =
-            animateOf(framesOf(row->walkPattern, row->walkFirst, row->walkLast), kWalkFrameDelay)) {
+            restoringAnimate(framesOf(row->walkPattern, row->walkFirst, row->walkLast), kWalkFrameDelay)) {
         runAction(engine::RepeatForever::create(walk));
     }
 }
@@ -239,7 +226,7 @@ void Enemy::runDie() {
         return;
     }
     // Missing death pictures keep the death's length, so the play layer sees the same timing.
-    engine::FiniteTimeAction* death = animateOf(frames, kDeathStepDelay);
+    engine::FiniteTimeAction* death = restoringAnimate(frames, kDeathStepDelay);
     if (death == nullptr) {
         death = engine::Delay::create(kDeathSteps * kDeathStepDelay);
     }

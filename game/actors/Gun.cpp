@@ -1,6 +1,7 @@
 #include "game/actors/Gun.h"
 
 #include "engine/Engine.h"
+#include "game/actors/FrameAnimation.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -52,15 +53,7 @@ engine::Animate* animateOf(std::initializer_list<const char*> names, float delay
             frames.push_back(frame);
         }
     }
-    if (frames.empty()) {
-        return nullptr;
-    }
-    engine::Animation* animation = engine::Animation::create(frames, delay);
-    if (animation == nullptr) {
-        return nullptr;
-    }
-    animation->setRestoreOriginalFrame(true);
-    return engine::Animate::create(animation);
+    return restoringAnimate(frames, delay);
 }
 
 } // namespace
