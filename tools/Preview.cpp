@@ -13,6 +13,12 @@ namespace gsassets {
 
 namespace {
 
+// Which special mode a screen shows: the heads-up display changes with it as the game's does.
+enum class Mode { None, Bonus, Guard };
+
+// The tint of a gun button that cannot be chosen (50 of 255 on every channel).
+constexpr double kGreyedShade = 50.0 / 255.0;
+
 class Library {
 public:
     const Surface& get(const std::string& name) {
@@ -109,13 +115,30 @@ struct Screen {
         put(frame, x, y, 0.5, 0, m, 1);
     }
 
-    // The heads-up display of the play field.
-    void hud(int gunType, double aim) {
+    // Multiplies what is drawn between beginShade and endShade by `shade` (a node's colour tint of
+    // (shade, shade, shade), as a button cascades it to its pictures).
+    void beginShade() { cairo_push_group(cr); }
+    void endShade(double shade) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1 - shade);
+        cairo_paint(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+    }
+
+    // The heads-up display of the play field. In either mode the bonus and guard buttons are hidden;
+    // the guard mode also locks the cannon to gun 0 and greys the other gun buttons.
+    void hud(int gunType, double aim, Mode mode = Mode::None) {
         put("play/Bg_gold.png", 111, 28);
         label("num/ownGoldNum.png", 14, 25, "12480", 111, 28, 0.5, 0.5, 1);
         for (int i = 0; i < 6; ++i) {
             const double x = 509 + 51 * i, y = 38;
             const double bw = w("play/gunButBg.png"), bh = h("play/gunButBg.png");
+            const bool greyed = mode == Mode::Guard && i != 0;
+            if (greyed) {
+                beginShade();
+            }
             put("play/gunButBg.png", x, y);
             put("play/pao" + std::to_string(i + 1) + ".png", x, y);
             if (i == gunType) {
@@ -124,6 +147,9 @@ struct Screen {
             if (i > 0) {
                 label("num/beautyNum.png", 20, 26, std::to_string(25 - i * 3), x - bw / 2 + bw * 0.9,
                       y - bh / 2 + bh * 0.15, 1, 0, 0.4);
+            }
+            if (greyed) {
+                endShade(kGreyedShade);
             }
         }
         // The cannon: leaves, then the gun turning about (0.5, 0.1) at y = -0.1 h.
@@ -137,8 +163,10 @@ struct Screen {
         label("num/beautyNum.png", 20, 26, "20", 400 - pw / 2 + 0.77 * pw, ph / 2, 0.5, 0.5, 0.6);
         put("play/but_bei.png", 280, 29);
         put("beix10.png", 280, 29);
-        put("play/but_CaiJin.png", 303, 449);
-        put("play/but_ShouHu.png", 497, 449);
+        if (mode == Mode::None) {
+            put("play/but_CaiJin.png", 303, 449);
+            put("play/but_ShouHu.png", 497, 449);
+        }
         put("play/but_stop.png", 760, 452);
         put("play/daZhao.png", 755, 109);
         put("play/dazhaoSpark.png", 755, 109);
@@ -221,7 +249,7 @@ void pauseScreen(Screen& s) {
 
 void resultScreen(Screen& s, bool bonus) {
     s.put(bonus ? "caijin/Bg_GameMode_CJ.jpg" : "caijin/Bg_GameMode_SH.jpg", 400, 240);
-    s.hud(0, 0);
+    s.hud(0, 0, bonus ? Mode::Bonus : Mode::Guard);
     auto [ox, oy] = s.panel();
     s.titlePlate(ox, oy, "shop/titleJiesuan.png");
     const std::string first = bonus ? "shop/jiesuan_jiangshi.png" : "shop/jiesuan_hua.png";
@@ -289,7 +317,7 @@ void guardScreen(Screen& s) {
             s.put("caijin/flower.png", t.x - tw / 2 + tw * 0.5, t.y);
         }
     }
-    s.hud(0, -30);
+    s.hud(0, -30, Mode::Guard);
 }
 
 void bonusScreen(Screen& s) {
@@ -310,7 +338,7 @@ void bonusScreen(Screen& s) {
                   0.5 + k * 0.15, 0, 0.8 - k * 0.15);
         }
     }
-    s.hud(3, 10);
+    s.hud(3, 10, Mode::Bonus);
 }
 
 void stompScreen(Screen& s) {

@@ -1,28 +1,35 @@
-// garden-siege-assets: writes the game's asset pack.
+// garden-siege-assets: writes the game's asset pack, and draws the review pages made from it.
 //
-//   garden-siege-assets OUTDIR                         writes every file of the pack under OUTDIR
-//   garden-siege-assets --contact-sheet FILE.png [FILTER] [--scale S]
-//                                                      draws every picture and frame on one page
-//   garden-siege-assets --preview FILE.png             mock screens of the game made from the pack
-//   garden-siege-assets --list                         prints every file name of the pack
+//   garden-siege-assets [OUTDIR] [--contact-sheet FILE.png] [--preview FILE.png]
+//                       [--filter TEXT] [--scale S]
+//   garden-siege-assets --list | --help
+//
+// OUTDIR receives every file of the pack; --contact-sheet draws every picture and frame (only those
+// whose names contain TEXT with --filter, enlarged by S with --scale) on one page; --preview draws
+// mock screens of the game. The options come in any order and together, but at least one thing must
+// be asked for. Anything else is a usage error (exit 2), so a typing slip is never silently ignored.
 #include "tools/Generator.h"
 #include "tools/Manifest.h"
 
 #include <cairo.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fontconfig/fontconfig.h>
+#include <optional>
 #include <string>
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: garden-siege-assets OUTDIR\n"
-                         "       garden-siege-assets --contact-sheet FILE.png [FILTER] [--scale S]\n"
-                         "       garden-siege-assets --preview FILE.png\n"
-                         "       garden-siege-assets --list\n");
+constexpr const char* kUsage =
+    "usage: garden-siege-assets [OUTDIR] [--contact-sheet FILE.png] [--preview FILE.png]\n"
+    "                           [--filter TEXT] [--scale S]\n"
+    "       garden-siege-assets --list\n"
+    "       garden-siege-assets --help\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "garden-siege-assets: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
@@ -33,51 +40,119 @@ int finish(int code) {
     return code;
 }
 
+struct Request {
+    std::optional<std::string> outDir;
+    std::optional<std::string> contactSheet;
+    std::optional<std::string> preview;
+    std::optional<std::string> filter;
+    std::optional<double> scale;
+    bool list = false;
+    bool help = false;
+};
+
+// Fills `request` from the command line; returns the problem, or an empty string when it is sound.
+std::string parse(int argc, char** argv, Request& request) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](std::optional<std::string>& slot) -> std::string {
+            if (slot) {
+                return arg + " is given twice";
+            }
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                return arg + " needs a value";
+            }
+            slot = argv[++i];
+            return {};
+        };
+        std::string problem;
+        if (arg == "--help" || arg == "-h") {
+            request.help = true;
+        } else if (arg == "--list") {
+            request.list = true;
+        } else if (arg == "--contact-sheet") {
+            problem = value(request.contactSheet);
+        } else if (arg == "--preview") {
+            problem = value(request.preview);
+        } else if (arg == "--filter") {
+            problem = value(request.filter);
+        } else if (arg == "--scale") {
+            std::optional<std::string> text;
+            problem = request.scale ? arg + " is given twice" : value(text);
+            if (problem.empty()) {
+                char* end = nullptr;
+                const double scale = std::strtod(text->c_str(), &end);
+                if (end == text->c_str() || *end != '\0' || !std::isfinite(scale) || scale <= 0 ||
+                    scale > 16) {
+                    return "--scale wants a number above 0 and at most 16, not '" + *text + "'";
+                }
+                request.scale = scale;
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            problem = "unknown option " + arg;
+        } else if (arg.empty()) {
+            problem = "an empty OUTDIR";
+        } else if (request.outDir) {
+            problem = "one OUTDIR only ('" + *request.outDir + "' and '" + arg + "')";
+        } else {
+            request.outDir = arg;
+        }
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    if (request.help) {
+        return {};
+    }
+    if (request.list) {
+        const bool more =
+            request.outDir || request.contactSheet || request.preview || request.filter || request.scale;
+        return more ? "--list goes alone" : std::string();
+    }
+    if ((request.filter || request.scale) && !request.contactSheet) {
+        return "--filter and --scale only go with --contact-sheet";
+    }
+    if (!request.outDir && !request.contactSheet && !request.preview) {
+        return "nothing to do: give OUTDIR, --contact-sheet or --preview";
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        return usage();
+    Request request;
+    const std::string problem = parse(argc, argv, request);
+    if (!problem.empty()) {
+        return usage(problem);
     }
-    const std::string first = argv[1];
-    if (first == "--help" || first == "-h") {
-        usage();
+    if (request.help) {
+        std::fputs(kUsage, stdout);
         return 0;
     }
-    if (first == "--list") {
+    if (request.list) {
         for (const std::string& name : gsassets::manifestFiles()) {
             std::printf("%s\n", name.c_str());
         }
         return 0;
     }
-    if (first == "--preview") {
-        if (argc < 3) {
-            return usage();
-        }
-        return finish(gsassets::drawPreview(argv[2]) ? 0 : 1);
+    bool ok = true;
+    if (request.outDir) {
+        const auto start = std::chrono::steady_clock::now();
+        const gsassets::GenerateReport report = gsassets::generatePack(*request.outDir);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("garden-siege-assets: %d files (%d sprite frames, %.1f KiB) in %s, %.2f s\n",
+                    report.files, report.frames, double(report.bytes) / 1024.0, request.outDir->c_str(),
+                    seconds);
+        ok = report.ok;
     }
-    if (first == "--contact-sheet") {
-        if (argc < 3) {
-            return usage();
-        }
-        std::string filter;
-        double scale = 1;
-        for (int i = 3; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
-                scale = std::atof(argv[++i]);
-            } else {
-                filter = argv[i];
-            }
-        }
-        return finish(gsassets::drawContactSheet(argv[2], filter, scale > 0 ? scale : 1) ? 0 : 1);
+    if (request.contactSheet) {
+        ok = gsassets::drawContactSheet(*request.contactSheet, request.filter.value_or(""),
+                                        request.scale.value_or(1)) &&
+             ok;
     }
-    if (!first.empty() && first[0] == '-') {
-        return usage();
+    if (request.preview) {
+        ok = gsassets::drawPreview(*request.preview) && ok;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const gsassets::GenerateReport report = gsassets::generatePack(first);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("garden-siege-assets: %d files (%d sprite frames, %.1f KiB) in %s, %.2f s\n", report.files,
-                report.frames, double(report.bytes) / 1024.0, first.c_str(), seconds);
-    return finish(report.ok ? 0 : 1);
+    return finish(ok ? 0 : 1);
 }
