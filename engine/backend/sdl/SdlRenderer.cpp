@@ -46,19 +46,113 @@ void toStraightArgb(const uint8_t* rgba, size_t count, uint32_t* out) {
     }
 }
 
-// An upright rectangle on the screen whose picture is turned a quarter: the texture's u runs along
-// the screen's y. Rotated sheet frames shown upright, and pictures turned by a multiple of 90 degrees.
-bool turnedUpright(const RenderQuad& quad) {
-    const RenderVertex& o = quad.vertices[0];
-    const RenderVertex& right = quad.vertices[1];
-    const RenderVertex& up = quad.vertices[2];
-    const bool firstEdgeAcross = right.y == o.y && up.x == o.x;
-    const bool firstEdgeAlong = right.x == o.x && up.y == o.y;
-    if (!firstEdgeAcross && !firstEdgeAlong) {
+// A textured quad that covers an upright rectangle on the screen and shows a texture region in one
+// of the eight ways a picture can lie in it (upright, mirrored, turned by quarters): copied as that
+// region, with texel edges rounded to whole texels, instead of as two triangles.
+struct AxisCopy {
+    SDL_Rect source;
+    SDL_FRect destination; // before the turn, about its centre
+    double angle = 0;      // degrees, clockwise on the screen
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+};
+
+bool near(float a, float b) {
+    return std::fabs(a - b) < 1e-3f;
+}
+
+bool axisCopy(const RenderQuad& quad, const SDL_FPoint (&p)[4], int textureWidth, int textureHeight,
+              AxisCopy& out) {
+    const RenderVertex* v = quad.vertices;
+    if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color)) {
         return false;
     }
-    // The edge that runs along the screen's x must change u.
-    return firstEdgeAcross ? right.u == o.u : up.u == o.u;
+    // Corners: 0 bottom left, 1 bottom right, 2 top left, 3 top right of the picture; edges 0-1,
+    // 2-3, 0-2 and 1-3. Either 0-1 runs along the screen's x or along its y.
+    const bool along =
+        near(p[0].y, p[1].y) && near(p[2].y, p[3].y) && near(p[0].x, p[2].x) && near(p[1].x, p[3].x);
+    const bool across =
+        near(p[0].x, p[1].x) && near(p[2].x, p[3].x) && near(p[0].y, p[2].y) && near(p[1].y, p[3].y);
+    if (!along && !across) {
+        return false;
+    }
+    // The corner at the screen's top left, its neighbour to the right and its neighbour below.
+    int topLeft = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (p[i].x + p[i].y < p[topLeft].x + p[topLeft].y) {
+            topLeft = i;
+        }
+    }
+    const int neighbourA = topLeft ^ 1;
+    const int neighbourB = topLeft ^ 2;
+    const bool aIsRight =
+        std::fabs(p[neighbourA].x - p[topLeft].x) > std::fabs(p[neighbourA].y - p[topLeft].y);
+    const int right = aIsRight ? neighbourA : neighbourB;
+    const int below = aIsRight ? neighbourB : neighbourA;
+    const float width = p[right].x - p[topLeft].x;
+    const float height = p[below].y - p[topLeft].y;
+    if (!(width > 0) || !(height > 0)) {
+        return false;
+    }
+
+    const float w = float(textureWidth);
+    const float h = float(textureHeight);
+    const float du = (v[right].u - v[topLeft].u) * w;
+    const float dv = (v[right].v - v[topLeft].v) * h;
+    const float eu = (v[below].u - v[topLeft].u) * w;
+    const float ev = (v[below].v - v[topLeft].v) * h;
+    // Transposed: the texture's v runs along the screen's x.
+    const bool transposed = std::fabs(dv) > std::fabs(du);
+    if (transposed ? (!near(du, 0) || !near(ev, 0)) : (!near(dv, 0) || !near(eu, 0))) {
+        return false; // skewed or stretched across: not a plain copy
+    }
+    const int sx = (transposed ? dv : du) > 0 ? 1 : -1;
+    const int sy = (transposed ? eu : ev) > 0 ? 1 : -1;
+
+    const float uMin = std::min({v[0].u, v[1].u, v[2].u, v[3].u}) * w;
+    const float uMax = std::max({v[0].u, v[1].u, v[2].u, v[3].u}) * w;
+    const float vMin = std::min({v[0].v, v[1].v, v[2].v, v[3].v}) * h;
+    const float vMax = std::max({v[0].v, v[1].v, v[2].v, v[3].v}) * h;
+    const int x0 = int(std::lround(uMin));
+    const int x1 = int(std::lround(uMax));
+    const int y0 = int(std::lround(vMin));
+    const int y1 = int(std::lround(vMax));
+    if (x1 <= x0 || y1 <= y0 || x0 < 0 || y0 < 0 || x1 > textureWidth || y1 > textureHeight) {
+        return false;
+    }
+    out.source = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+
+    // SDL flips the region horizontally (if asked), puts it in the destination and turns it clockwise
+    // about the centre. Upright, texture u runs right and v down; each turn by a quarter moves u to
+    // where v was and v to where -u was.
+    if (!transposed) {
+        out.angle = sy > 0 ? 0 : 180;
+        out.flip = (sy > 0 ? sx < 0 : sx > 0) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    } else {
+        out.angle = sx < 0 ? 90 : 270;
+        out.flip = (sx < 0 ? sy < 0 : sy > 0) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    }
+    const float centreX = p[topLeft].x + width * 0.5f;
+    const float centreY = p[topLeft].y + height * 0.5f;
+    const float copyWidth = transposed ? height : width;
+    const float copyHeight = transposed ? width : height;
+    out.destination =
+        SDL_FRect{centreX - copyWidth * 0.5f, centreY - copyHeight * 0.5f, copyWidth, copyHeight};
+    return true;
+}
+
+void drawCopy(SDL_Renderer* target, SDL_Texture* texture, SDL_BlendMode blend, Color4 color,
+              const AxisCopy& copy) {
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    if (copy.angle == 0 && copy.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(target, texture, &copy.source, &copy.destination);
+    } else {
+        SDL_RenderCopyExF(target, texture, &copy.source, &copy.destination, copy.angle, nullptr, copy.flip);
+    }
+    // Triangles take their colour from their vertices alone.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
 }
 
 } // namespace
@@ -216,23 +310,21 @@ void SdlRenderer::render(const RenderQueue& queue) {
         for (const RenderVertex& v : quad.vertices) {
             vertices_.push_back(SDL_Vertex{toPixels(v), sdlColor(v.color), SDL_FPoint{v.u, v.v}});
         }
-        if (software_ && texture != nullptr && turnedUpright(quad)) {
-            // SDL's software renderer turns two triangles that make an upright rectangle into a blit,
-            // and that blit loses a quarter turn between the picture and the screen (a rotated sheet
-            // frame shown upright comes out mirrored). Four triangles about the centre are drawn
-            // as triangles.
-            SDL_Vertex centre = vertices_[size_t(base)];
-            centre.position.x =
-                (vertices_[size_t(base)].position.x + vertices_[size_t(base) + 3].position.x) * 0.5f;
-            centre.position.y =
-                (vertices_[size_t(base)].position.y + vertices_[size_t(base) + 3].position.y) * 0.5f;
-            centre.tex_coord.x = (quad.vertices[0].u + quad.vertices[3].u) * 0.5f;
-            centre.tex_coord.y = (quad.vertices[0].v + quad.vertices[3].v) * 0.5f;
-            vertices_.push_back(centre);
-            for (const int corner : {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4}) {
-                indices_.push_back(base + corner);
+        if (software_ && texture != nullptr) {
+            // SDL's software renderer turns two triangles that make an upright rectangle into a blit
+            // whose source edges are truncated (u = 110 / 178 becomes texel 109), and draws other
+            // triangles losing an edge row and column. A rectangle on the screen is copied with
+            // exact texel edges and the turn or mirror it shows.
+            const SDL_FPoint corners[4] = {
+                vertices_[size_t(base)].position, vertices_[size_t(base) + 1].position,
+                vertices_[size_t(base) + 2].position, vertices_[size_t(base) + 3].position};
+            AxisCopy copy;
+            if (axisCopy(quad, corners, quad.texture->getWidth(), quad.texture->getHeight(), copy)) {
+                vertices_.resize(size_t(base));
+                flushGeometry();
+                drawCopy(target_, texture, blend, quad.vertices[0].color, copy);
+                continue;
             }
-            continue;
         }
         // Corners: bottom left, bottom right, top left, top right.
         for (const int corner : {0, 1, 2, 2, 1, 3}) {

@@ -7,10 +7,12 @@
 // and this renderer frees the copies it still holds when it goes. A texture whose pixels cannot be
 // had draws nothing.
 //
-// Textured quads go to SDL_RenderGeometry in runs that share a texture and blend mode. Quads marked
-// simple (upright, untinted, opaque) keep their white vertex colour, which puts them on the software
-// renderer's blitting fast path (several times cheaper than its triangles). Upright solid quads are
-// filled as rectangles.
+// Textured quads go to SDL_RenderGeometry in runs that share a texture and blend mode. On SDL's
+// software renderer a textured quad that covers an upright rectangle on the screen (an upright,
+// mirrored or quarter-turned sprite, a rotated sheet frame) is copied instead, with its source
+// rounded to whole texels and its mirror and turn given to the copy: that path shows every texel
+// where it belongs, which SDL's triangles and its blits from float coordinates do not. Upright solid
+// quads are filled as rectangles.
 //
 // Offscreen: an ARGB8888 software surface drawn by SDL's software renderer; it needs no display and
 // no SDL_Init, for headless screenshots. Any target can be read back and saved as a PNG.

@@ -12,6 +12,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Texture.h"
 #include "engine/2d/TextureCache.h"
+#include "engine/backend/support/TexelTable.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/platform/Assets.h"
 #include "support/TempDir.h"
@@ -230,6 +231,24 @@ TEST_F(SdlRendererTest, ScreenshotShowsEachKindOfPicture) {
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
         EXPECT_RGB_NEAR(at(p.x, p.y), p.expected.r, p.expected.g, p.expected.b);
+    }
+}
+
+// Every pixel of an upright, rotated, mirrored or quarter-turned sprite shows exactly its texel.
+TEST_F(SdlRendererTest, EveryPixelShowsItsTexel) {
+    std::vector<engine::Sprite*> sprites;
+    for (const test::TexelCase& c : test::kTexelCases) {
+        engine::Sprite* sprite = test::makeTexelSprite(c);
+        ASSERT_NE(sprite, nullptr) << c.name;
+        root_->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    draw();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const test::TexelCase& c = test::kTexelCases[i];
+        const test::TexelCheck check = test::checkTexels(c, sprites[i], pixels_, 800, 480);
+        EXPECT_EQ(check.pixels, int(c.rect.size.width * c.rect.size.height)) << c.name;
+        EXPECT_EQ(check.wrong, 0) << c.name << ":" << check.first;
     }
 }
 
