@@ -96,8 +96,9 @@ void BuyKuang::createChargeItem() {
     dialog_frame::addPanelAbove(this, panel);
 
     // The first close button: a faint, half-size cross at the panel's upper right corner.
-    engine::MenuItem* faintClose = engine::ImageMenuItem::create(
-        kClosePicture, kClosePicture, engine::menuCallback(this, &BuyKuang::menuCloseCallback));
+    engine::MenuItem* faintClose =
+        dialog_frame::pictureButton(kClosePicture, dialog_frame::kCloseButtonSize,
+                                    engine::menuCallback(this, &BuyKuang::menuCloseCallback));
     if (faintClose != nullptr) {
         faintClose->setOpacity(50);
         faintClose->setScale(0.5f);
@@ -111,14 +112,15 @@ void BuyKuang::createChargeItem() {
             picture->setPosition(w / 2, 141);
             panel->addChild(picture);
         }
-        okItem = dialog_frame::tintedButton(content->okButton,
+        okItem = dialog_frame::tintedButton(content->okButton, dialog_frame::kDialogButtonSize,
                                             engine::menuCallback(this, &BuyKuang::menuOkCallback));
         dialog_frame::addInOwnMenu(panel, okItem, {w / 2, 34});
     }
 
     dialog_frame::addInOwnMenu(
         panel,
-        dialog_frame::tintedButton(kClosePicture, engine::menuCallback(this, &BuyKuang::menuCloseCallback)),
+        dialog_frame::tintedButton(kClosePicture, dialog_frame::kCloseButtonSize,
+                                   engine::menuCallback(this, &BuyKuang::menuCloseCallback)),
         {w - 20, 214});
 }
 

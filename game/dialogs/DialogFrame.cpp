@@ -1,6 +1,7 @@
 #include "game/dialogs/DialogFrame.h"
 
 #include "engine/Engine.h"
+#include "game/dialogs/DialogVeil.h"
 
 #include <utility>
 
@@ -11,6 +12,9 @@ namespace {
 constexpr engine::Size kCanvas{800, 480};
 constexpr engine::Color4 kVeilColor{0, 0, 0, 200};
 constexpr engine::Color3 kPressedTint{200, 200, 200};
+// The stand-in's plate: a light grey that reads on the veil and on the panel alike.
+constexpr engine::Color4 kStandInColor{228, 222, 206, 255};
+constexpr engine::Color4 kStandInPressedColor{182, 177, 164, 255};
 
 constexpr const char* kTitlePlatePicture = "shop/titleBg.png";
 // Panel coordinates of the plate (its x is the panel's centre); the title's in the plate's.
@@ -38,7 +42,9 @@ engine::ColorLayer* addCanvasCover(engine::Node* parent, engine::Color4 color, i
 }
 
 void addVeil(engine::Node* dialog) {
-    addCanvasCover(dialog, kVeilColor, 0);
+    if (DialogVeil* veil = DialogVeil::create(kVeilColor)) {
+        dialog->addChild(veil, 0);
+    }
 }
 
 engine::TouchListener* installTouch(engine::Layer* layer, unsigned phases) {
@@ -102,10 +108,28 @@ engine::Sprite* carrierSprite(const char* picture) {
     return sprite != nullptr ? sprite : engine::Sprite::create();
 }
 
-engine::MenuItem* tintedButton(const char* picture, engine::MenuItem::Callback callback) {
-    engine::Sprite* normal = engine::Sprite::create(picture);
+engine::MenuItem* standInButton(engine::Size size, engine::MenuItem::Callback callback) {
+    engine::ColorLayer* normal = engine::ColorLayer::create(kStandInColor, size.width, size.height);
     if (normal == nullptr) {
         return nullptr;
+    }
+    engine::ColorLayer* pressed = engine::ColorLayer::create(kStandInPressedColor, size.width, size.height);
+    return engine::SpriteMenuItem::create(normal, pressed, nullptr, std::move(callback));
+}
+
+engine::MenuItem* pictureButton(const char* picture, engine::Size standIn,
+                                engine::MenuItem::Callback callback) {
+    if (engine::MenuItem* item = engine::ImageMenuItem::create(picture, picture, callback)) {
+        return item;
+    }
+    return standInButton(standIn, std::move(callback));
+}
+
+engine::MenuItem* tintedButton(const char* picture, engine::Size standIn,
+                               engine::MenuItem::Callback callback) {
+    engine::Sprite* normal = engine::Sprite::create(picture);
+    if (normal == nullptr) {
+        return standInButton(standIn, std::move(callback));
     }
     engine::Sprite* pressed = engine::Sprite::create(picture);
     if (pressed != nullptr) {

@@ -2,7 +2,8 @@
 // the same way, the title screen and the play field) builds itself from, kept in one place so that
 // the dialogs cannot drift apart: the veil, the swallowing touch listener and its removal, the
 // carrier picture that falls back to an empty sprite, the button pressed in a tinted copy of its
-// picture, the one-button menu at the panel's origin, and the panel's entrance from above.
+// picture and the plain stand-in drawn where a button's picture is missing, the one-button menu at
+// the panel's origin, and the panel's entrance from above.
 //
 // Free functions, not a base class: each dialog derives from the engine layer and EventSender and
 // from nothing else, keeps its own members (aliksTouchEnabled, touchListener, panel) and calls in
@@ -38,7 +39,8 @@ inline constexpr float kComeOutSeconds = 0.15f;
 // A solid layer of `color` over the whole 800 x 480 canvas (anchor at its centre, standing at the
 // canvas's centre), added to `parent` at `z`. Null if it cannot be made.
 engine::ColorLayer* addCanvasCover(engine::Node* parent, engine::Color4 color, int z);
-// The dialog's veil: black at 200 of 255 over the whole canvas, the dialog's first child (z 0).
+// The dialog's veil: black at 200 of 255 over the whole screen wherever the dialog stands (a
+// DialogVeil), the dialog's first child (z 0).
 void addVeil(engine::Node* dialog);
 
 // --- claimed touches ---
@@ -68,9 +70,21 @@ bool switchTouch(bool enable, bool& enabled, engine::TouchListener*& listener);
 // A picture that carries other content: without its file it is an empty sprite, so that what it
 // carries (the buttons above all) is still there and the dialog can always be closed.
 engine::Sprite* carrierSprite(const char* picture);
-// A button whose pressed look is a second copy of its picture tinted to (200, 200, 200). Null when
-// the picture is missing.
-engine::MenuItem* tintedButton(const char* picture, engine::MenuItem::Callback callback);
+// The sizes of the stand-ins of the pack's buttons: the close cross and the wide dialog buttons.
+inline constexpr engine::Size kCloseButtonSize{54, 54};
+inline constexpr engine::Size kDialogButtonSize{160, 60};
+
+// A plain button for one whose picture is missing (a damaged pack), so that a dialog can always be
+// closed and the title always left: a light plate of `size`, darker while pressed, taking taps like
+// the button it stands in for. Null only when it cannot be made.
+engine::MenuItem* standInButton(engine::Size size, engine::MenuItem::Callback callback);
+// A button whose pressed look is a second copy of its picture tinted to (200, 200, 200); the
+// stand-in of `standIn` when the picture is missing.
+engine::MenuItem* tintedButton(const char* picture, engine::Size standIn,
+                               engine::MenuItem::Callback callback);
+// A button with the same picture for both looks; the stand-in of `standIn` when it is missing.
+engine::MenuItem* pictureButton(const char* picture, engine::Size standIn,
+                                engine::MenuItem::Callback callback);
 // Puts `item` at `position` in a menu of its own at the origin of `parent`, at `z`. Returns the menu;
 // null when `item` is null or the menu cannot be made (the item is then not on screen).
 engine::Menu* addInOwnMenu(engine::Node* parent, engine::MenuItem* item, engine::Vec2 position, int z = 0);

@@ -14,9 +14,6 @@ constexpr const char* kPanelPicture = "shop/bg_2.png";
 constexpr const char* kTitlePicture = "shop/titleJiesuan.png";
 constexpr const char* kGoldRowPicture = "shop/jiesuan_jinbi.png";
 constexpr const char* kOkPicture = "shop/but_goon.png";
-// Where a missing OK picture would have stood: the button stays tappable, so that the field can
-// always be resumed.
-constexpr engine::Size kOkFallbackSize{160, 60};
 
 constexpr const char* kDigits = "num/beautyNum.png";
 constexpr int kDigitWidth = 20;
@@ -141,13 +138,8 @@ void JieSuoLayer::createOkBut(engine::Node* /*node*/) {
         return;
     }
     const auto onOk = engine::menuCallback(this, &JieSuoLayer::menuOkCallback);
-    engine::MenuItem* ok = dialog_frame::tintedButton(kOkPicture, onOk);
-    if (ok == nullptr) {
-        if (engine::Sprite* blank = engine::Sprite::create()) {
-            blank->setContentSize(kOkFallbackSize);
-            ok = engine::SpriteMenuItem::create(blank, nullptr, nullptr, onOk);
-        }
-    }
+    // Without its picture a plain stand-in: the field can always be resumed.
+    engine::MenuItem* ok = dialog_frame::tintedButton(kOkPicture, dialog_frame::kDialogButtonSize, onOk);
     if (dialog_frame::addInOwnMenu(panel, ok, {panel->getContentSize().width * 0.5f, kOkY}) == nullptr) {
         return;
     }

@@ -81,13 +81,13 @@ void PauseLayer::createChargeItem() {
 
         // All three buttons share one menu at the panel's origin.
         std::vector<engine::MenuItem*> items;
-        place(engine::ImageMenuItem::create(kClosePicture, kClosePicture,
-                                            engine::menuCallback(this, &PauseLayer::menuCloseCallback)),
+        place(dialog_frame::pictureButton(kClosePicture, dialog_frame::kCloseButtonSize,
+                                          engine::menuCallback(this, &PauseLayer::menuCloseCallback)),
               {w, 245}, items);
-        place(dialog_frame::tintedButton("pause/but_goonFree.png",
+        place(dialog_frame::tintedButton("pause/but_goonFree.png", dialog_frame::kDialogButtonSize,
                                          engine::menuCallback(this, &PauseLayer::menuCloseCallback)),
               {96, 109}, items);
-        place(dialog_frame::tintedButton("pause/but_home.png",
+        place(dialog_frame::tintedButton("pause/but_home.png", dialog_frame::kDialogButtonSize,
                                          engine::menuCallback(this, &PauseLayer::menuHomeCallback)),
               {357, 106}, items);
         if (engine::Menu* menu = engine::Menu::createWithItems(items)) {

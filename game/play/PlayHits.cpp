@@ -61,9 +61,10 @@ constexpr float kCoinScale = 0.55f;
 constexpr engine::Vec2 kCoinPoint{40, 25};
 constexpr float kCoinSpeed = 600;
 
-// The floating number of a kill.
+// The floating number of a kill: above the field, the coins and the cannon, under the heads-up
+// display and so under every dialog's veil (a dialog freezes it where it stands).
 constexpr const char* kRewardDigits = "num/dropGoldNum.png";
-constexpr int kZRewardNumber = 98;
+constexpr int kZRewardNumber = Play::kZHud - 1;
 constexpr float kRewardMinX = 50;
 constexpr float kRewardMaxX = 700;
 constexpr float kRewardMaxY = 380;

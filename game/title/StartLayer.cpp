@@ -18,6 +18,8 @@ constexpr const char* kButtonSound = "button.mp3";
 
 constexpr engine::Vec2 kBackgroundPosition{400, 240};
 constexpr engine::Vec2 kStartPosition{400, 73};
+// The stand-in of a missing start picture, so that the title can always be left.
+constexpr engine::Size kStartStandInSize{240, 82};
 constexpr engine::Vec2 kSoundPosition{40, 444};
 constexpr int kMenuZ = 99;
 constexpr int kDialogZ = 99;
@@ -87,7 +89,7 @@ void StartLayer::createItem() {
 
     std::vector<engine::MenuItem*> items;
     if (engine::MenuItem* start = dialog_frame::tintedButton(
-            kStartPicture, engine::menuCallback(this, &StartLayer::menuStartCallback))) {
+            kStartPicture, kStartStandInSize, engine::menuCallback(this, &StartLayer::menuStartCallback))) {
         start->setPosition(kStartPosition);
         items.push_back(start);
     }

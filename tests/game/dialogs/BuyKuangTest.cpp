@@ -4,6 +4,7 @@
 
 #include "DialogFixture.h"
 #include "engine/Engine.h"
+#include "support/DamagedPack.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -127,7 +128,7 @@ TEST_F(BuyKuangTest, WithoutItsPicturesTheDialogStillOpensAndClaimsTouches) {
     remakeStageWithoutPictures();
     BuyKuang* dialog = open(7);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->okItem, nullptr);
+    EXPECT_TRUE(test::isStandIn(dialog->okItem)); // a plain button: the offer can still be taken
     step(10);
     tapAt({400, 245});
     EXPECT_EQ(owner->touchesBelow, 0);

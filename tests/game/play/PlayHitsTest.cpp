@@ -358,7 +358,7 @@ TEST_F(PlayHitsTest, TheFloatingNumberStaysOnTheScreen) {
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->getPosition(), c.shown);
         EXPECT_EQ(number->getAnchorPoint(), Vec2(0.0f, 0.5f));
-        EXPECT_EQ(number->getLocalZOrder(), 98);
+        EXPECT_EQ(number->getLocalZOrder(), 89); // under the heads-up display and every dialog
         EXPECT_FLOAT_EQ(number->getScale(), c.scale);
         number->retain();
         advance(2.1);

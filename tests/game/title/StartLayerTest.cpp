@@ -8,6 +8,7 @@
 #include "game/app/ManagerScene.h"
 #include "game/dialogs/BuyKuang.h"
 #include "game/play/Play.h"
+#include "support/DamagedPack.h"
 #include "support/GameFixture.h"
 
 #include <filesystem>
@@ -248,6 +249,17 @@ TEST_F(StartLayerIdleTest, NoIdleStartWhileTheConfirmationIsOpenNorLater) {
     advance(60.0);
     EXPECT_NE(startLayer(), nullptr);
     EXPECT_EQ(play(), nullptr);
+}
+
+TEST_F(StartLayerTest, WithoutTheStartPictureAPlainStandInStillStartsPlay) {
+    options().assetRoot = test::packWithout(dataDir() + "/pack", {kStart});
+    launchToTitle();
+    ASSERT_NE(startLayer(), nullptr);
+    EXPECT_EQ(findItem(kStart), nullptr);
+    // Where the picture's button would have stood, at its size.
+    tapAt({400, 73 + 82 / 2 - 2});
+    EXPECT_EQ(startLayer(), nullptr);
+    EXPECT_NE(managerScene()->playLayer, nullptr);
 }
 
 } // namespace
