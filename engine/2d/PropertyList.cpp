@@ -411,19 +411,11 @@ std::optional<Value> PropertyList::parse(std::string_view xml) {
 
 std::optional<Value> PropertyList::load(const std::string& name) {
     // Read in one go: sheets are loaded by the dozen at start-up.
-    std::FILE* in = name.empty() ? nullptr : std::fopen(Assets::resolve(name).c_str(), "rb");
-    if (in == nullptr) {
+    const std::optional<std::vector<uint8_t>> bytes = Assets::read(name);
+    if (!bytes) {
         return std::nullopt;
     }
-    struct stat status {};
-    std::string text;
-    bool ok = ::fstat(::fileno(in), &status) == 0 && S_ISREG(status.st_mode);
-    if (ok) {
-        text.resize(size_t(status.st_size));
-        ok = std::fread(text.data(), 1, text.size(), in) == text.size();
-    }
-    std::fclose(in);
-    return ok ? parse(text) : std::nullopt;
+    return parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 bool PropertyList::parseVec2(std::string_view text, Vec2& out) {

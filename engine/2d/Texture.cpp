@@ -1,32 +1,13 @@
 #include "engine/2d/Texture.h"
 
 #include "engine/2d/ImageDecoder.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 
-#include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace engine {
-
-namespace {
-
-bool readWholeFile(const std::string& file, std::vector<uint8_t>& bytes) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) {
-        return false;
-    }
-    bytes.clear();
-    uint8_t chunk[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    const bool ok = std::ferror(in) == 0;
-    std::fclose(in);
-    return ok;
-}
-
-} // namespace
 
 Texture* Texture::createWithPixels(const std::string& path, int width, int height,
                                    std::vector<uint8_t> pixels) {
@@ -66,10 +47,10 @@ const uint8_t* Texture::getPixels() {
     if (decodeFailed_) {
         return nullptr;
     }
-    std::vector<uint8_t> bytes;
+    const std::optional<std::vector<uint8_t>> bytes = Assets::read(file_);
     DecodedImage image;
     std::string error = "file unreadable";
-    if (readWholeFile(file_, bytes) && ImageDecoder::decode(bytes.data(), bytes.size(), image, &error)) {
+    if (bytes && ImageDecoder::decode(bytes->data(), bytes->size(), image, &error)) {
         if (image.width == width_ && image.height == height_) {
             pixels_ = std::move(image.pixels);
             ++pixelVersion_;

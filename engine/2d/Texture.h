@@ -29,8 +29,8 @@ public:
     // match the size.
     static Texture* createWithPixels(const std::string& path, int width, int height,
                                      std::vector<uint8_t> pixels);
-    // A texture that knows only its size; its pixels are decoded from `file` (a path on disk) on
-    // the first getPixels().
+    // A texture that knows only its size; its pixels are decoded from `file` (an asset name, read
+    // through Assets) on the first getPixels().
     static Texture* createDeferred(const std::string& path, int width, int height, const std::string& file);
 
     bool init(const std::string& path, int width, int height, std::vector<uint8_t> pixels,

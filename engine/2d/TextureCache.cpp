@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <new>
-#include <sys/stat.h>
+#include <optional>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -26,31 +27,6 @@ namespace {
 // further in (large metadata) is read whole.
 constexpr size_t kHeaderBytes = 4 * 1024;
 
-enum class ReadResult { Ok, Missing, Failed };
-
-// Reads at most `limit` bytes; `complete` tells whether that was the whole file.
-ReadResult readFile(const std::string& file, size_t limit, std::vector<uint8_t>& bytes, bool& complete) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) {
-        return ReadResult::Missing;
-    }
-    struct stat status {};
-    if (::fstat(::fileno(in), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(in);
-        return ReadResult::Missing;
-    }
-    bool ok = status.st_size >= 0;
-    if (ok) {
-        const size_t size = size_t(status.st_size);
-        bytes.resize(std::min(size, limit));
-        const size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
-        ok = got == bytes.size() && std::ferror(in) == 0;
-        complete = size <= limit;
-    }
-    std::fclose(in);
-    return ok ? ReadResult::Ok : ReadResult::Failed;
-}
-
 } // namespace
 
 struct TextureCache::Loaded {
@@ -61,6 +37,26 @@ struct TextureCache::Loaded {
     std::string file;
     std::string error;
 };
+
+// What was read of one file, before decoding.
+struct TextureCache::FileBytes {
+    bool found = false;
+    bool complete = false;
+    std::vector<uint8_t> bytes;
+};
+
+TextureCache::FileBytes TextureCache::readFile(const std::string& name, size_t limit) {
+    FileBytes file;
+    if (name.empty()) {
+        return file;
+    }
+    std::optional<std::vector<uint8_t>> bytes = Assets::getSource().readPrefix(name, limit, file.complete);
+    if (bytes) {
+        file.found = true;
+        file.bytes = std::move(*bytes);
+    }
+    return file;
+}
 
 TextureCache& TextureCache::instance() {
     static TextureCache* cache = new TextureCache();
@@ -110,21 +106,25 @@ void TextureCache::runParallel(size_t count, const std::function<void(size_t)>& 
 }
 
 TextureCache::Loaded TextureCache::load(const std::string& name) const {
+    try {
+        return decode(name, readFile(name, pixelsWanted_ ? SIZE_MAX : kHeaderBytes));
+    } catch (const std::bad_alloc&) {
+        Loaded loaded;
+        loaded.error = "out of memory";
+        return loaded;
+    }
+}
+
+TextureCache::Loaded TextureCache::decode(const std::string& name, FileBytes file) const {
     Loaded loaded;
     try {
-        loaded.file = Assets::resolve(name);
-        std::vector<uint8_t> bytes;
-        bool complete = false;
-        const size_t limit = pixelsWanted_ ? SIZE_MAX : kHeaderBytes;
-        ReadResult read = name.empty() ? ReadResult::Missing : readFile(loaded.file, limit, bytes, complete);
-        if (read == ReadResult::Missing) {
+        // A deferred texture decodes itself later from the same asset name.
+        loaded.file = name;
+        if (!file.found) {
             loaded.error = "missing";
             return loaded;
         }
-        if (read == ReadResult::Failed) {
-            loaded.error = "unreadable";
-            return loaded;
-        }
+        std::vector<uint8_t>& bytes = file.bytes;
         if (pixelsWanted_) {
             DecodedImage image;
             loaded.ok = ImageDecoder::decode(bytes.data(), bytes.size(), image, &loaded.error);
@@ -135,13 +135,14 @@ TextureCache::Loaded TextureCache::load(const std::string& name) const {
         }
         ImageInfo info;
         loaded.ok = ImageDecoder::readInfo(bytes.data(), bytes.size(), info, &loaded.error);
-        if (!loaded.ok && !complete &&
+        if (!loaded.ok && !file.complete &&
             ImageDecoder::detectFormat(bytes.data(), bytes.size()) == ImageFormat::Jpeg) {
-            if (readFile(loaded.file, SIZE_MAX, bytes, complete) != ReadResult::Ok) {
+            file = readFile(name, SIZE_MAX);
+            if (!file.found) {
                 loaded.error = "unreadable";
                 return loaded;
             }
-            loaded.ok = ImageDecoder::readInfo(bytes.data(), bytes.size(), info, &loaded.error);
+            loaded.ok = ImageDecoder::readInfo(file.bytes.data(), file.bytes.size(), info, &loaded.error);
         }
         loaded.width = info.width;
         loaded.height = info.height;
@@ -195,13 +196,32 @@ void TextureCache::addImages(const std::vector<std::string>& names) {
         }
     }
     std::vector<Loaded> results(wanted.size());
-    if (pixelsWanted_) {
-        // Largest files first, so that no thread is left with a big picture while the others idle.
-        std::vector<std::pair<off_t, size_t>> order;
+    if (pixelsWanted_ && !Assets::getSource().allowsConcurrentReads()) {
+        // A source that must be read on this thread (the app's Java part): every file is read here
+        // first, then the decoding, the costly part, is spread over the workers.
+        std::vector<FileBytes> files(wanted.size());
         for (size_t i = 0; i < wanted.size(); ++i) {
-            struct stat status {};
-            const bool found = ::stat(Assets::resolve(wanted[i]).c_str(), &status) == 0;
-            order.emplace_back(found ? -status.st_size : 0, i);
+            try {
+                files[i] = readFile(wanted[i], SIZE_MAX);
+            } catch (const std::bad_alloc&) {
+                files[i] = FileBytes(); // logged as missing; the other pictures still load
+            }
+        }
+        std::vector<std::pair<size_t, size_t>> order;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            order.emplace_back(files[i].bytes.size(), i);
+        }
+        std::sort(order.begin(), order.end(), std::greater<>());
+        runParallel(order.size(), [&](size_t k) {
+            const size_t i = order[k].second;
+            results[i] = decode(wanted[i], std::move(files[i]));
+        });
+    } else if (pixelsWanted_) {
+        // Largest files first, so that no thread is left with a big picture while the others idle.
+        std::vector<std::pair<int64_t, size_t>> order;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            const std::optional<uint64_t> size = Assets::getSource().sizeOf(wanted[i]);
+            order.emplace_back(size ? -int64_t(*size) : 0, i);
         }
         std::sort(order.begin(), order.end());
         runParallel(order.size(),

@@ -1,5 +1,5 @@
 // TextureCache: every picture the game shows, loaded once and kept under its name relative to the
-// asset root (engine::Assets), exactly as written.
+// asset root (engine::Assets, whose source serves the files), exactly as written.
 //
 // The cache holds one reference to each texture until clear(). A name that cannot be loaded (missing
 // file, not a PNG or JPEG, broken data) yields null and one log line; the cache remembers the failure
@@ -12,6 +12,8 @@
 //
 // Main thread only. With pixels wanted, addImages() spreads reading and decoding over a few worker
 // threads of its own and returns when all of them are done; those threads touch no engine object.
+// An asset source that must not be read from several threads is read on the calling thread first;
+// only the decoding is spread then.
 // Headless, it reads the headers on the calling thread: that costs less than starting threads.
 #pragma once
 
@@ -60,7 +62,10 @@ private:
     ~TextureCache() = default;
 
     struct Loaded;
+    struct FileBytes;
+    static FileBytes readFile(const std::string& name, size_t limit);
     Loaded load(const std::string& name) const;
+    Loaded decode(const std::string& name, FileBytes file) const;
     Texture* adopt(const std::string& name, Loaded& loaded);
 
     std::unordered_map<std::string, Texture*> textures_;

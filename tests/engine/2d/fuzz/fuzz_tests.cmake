@@ -5,7 +5,8 @@
 #    compiler is clang; otherwise a clang++ on the machine builds it on the side, if it can.
 set(GS_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(GS_FUZZ_SOURCES ${GS_FUZZ_DIR}/FuzzerMain.cpp ${GS_FUZZ_DIR}/PropertyListFuzz.cpp
-    ${CMAKE_SOURCE_DIR}/engine/2d/PropertyList.cpp ${CMAKE_SOURCE_DIR}/engine/platform/Assets.cpp)
+    ${CMAKE_SOURCE_DIR}/engine/2d/PropertyList.cpp ${CMAKE_SOURCE_DIR}/engine/platform/Assets.cpp
+    ${CMAKE_SOURCE_DIR}/engine/platform/AssetSource.cpp ${CMAKE_SOURCE_DIR}/engine/platform/FolderAssetSource.cpp)
 set(GS_FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 add_executable(fuzz_property_list_replay ${GS_FUZZ_DIR}/CorpusReplay.cpp ${GS_FUZZ_DIR}/PropertyListFuzz.cpp)
@@ -15,7 +16,11 @@ target_link_libraries(fuzz_property_list_replay PRIVATE gs_engine)
 add_test(NAME fuzz_property_list_replay COMMAND fuzz_property_list_replay ${GS_FUZZ_DIR}/corpus)
 
 set(GS_FUZZER "")
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if(CMAKE_CROSSCOMPILING)
+  # The fuzzer runs on the build machine and would link the target's pugixml: a cross build runs
+  # only the corpus replay (on an emulator or the device).
+  message(STATUS "Cross-compiling: the property-list fuzzer is not built")
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_executable(fuzz_property_list ${GS_FUZZ_SOURCES})
   target_include_directories(fuzz_property_list PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(fuzz_property_list PRIVATE ${GS_FUZZ_FLAGS})
@@ -51,7 +56,8 @@ else()
       COMMAND ${GS_CLANGXX} -std=c++20 -g -O1 ${GS_FUZZ_FLAGS} -I${CMAKE_SOURCE_DIR}
               ${pugixml_include} ${GS_FUZZ_SOURCES} ${GS_PUGIXML_LIBRARY} -o ${fuzzer}
       DEPENDS ${GS_FUZZ_SOURCES} ${GS_FUZZ_DIR}/PropertyListFuzz.h ${CMAKE_SOURCE_DIR}/engine/2d/PropertyList.h
-              ${CMAKE_SOURCE_DIR}/engine/platform/Assets.h ${CMAKE_SOURCE_DIR}/engine/core/Geometry.h
+              ${CMAKE_SOURCE_DIR}/engine/platform/Assets.h ${CMAKE_SOURCE_DIR}/engine/platform/AssetSource.h
+              ${CMAKE_SOURCE_DIR}/engine/platform/FolderAssetSource.h ${CMAKE_SOURCE_DIR}/engine/core/Geometry.h
       COMMENT "Building the property-list fuzzer with ${GS_CLANGXX}"
       VERBATIM)
     add_custom_target(fuzz_property_list ALL DEPENDS ${fuzzer})
