@@ -158,10 +158,15 @@ struct DigitStyle {
     Rgb top, bottom, outline;
     double outlineWidth;
 };
+// Every atlas: '0' to '9' in cells 0 to 9, then the plus (cell 10, the game writes it ':') and the
+// minus (cell 11) that the game's labels draw for '-'.
+constexpr int kDigitCells = 12;
+constexpr int kPlusCell = 10;
+constexpr int kMinusCell = 11;
 constexpr DigitStyle kDigitStyles[3] = {
-    {14, 25, 10, 22, hex(0xffffff), hex(0xffe08a), hex(0x5a3200), 1.6}, // gold counter
-    {20, 26, 10, 24, hex(0xfff6b0), hex(0xffb21a), hex(0x6a2a00), 2.0}, // figures on panels
-    {25, 33, 11, 30, hex(0xfffbd0), hex(0xffc21a), hex(0x8a3a00), 2.4}, // floating gold, ':' drawn as '+'
+    {14, 25, kDigitCells, 22, hex(0xffffff), hex(0xffe08a), hex(0x5a3200), 1.6}, // gold counter
+    {20, 26, kDigitCells, 24, hex(0xfff6b0), hex(0xffb21a), hex(0x6a2a00), 2.0}, // figures on panels
+    {25, 33, kDigitCells, 30, hex(0xfffbd0), hex(0xffc21a), hex(0x8a3a00), 2.4}, // floating gold
 };
 
 } // namespace
@@ -377,12 +382,22 @@ Surface digitAtlas(Digits digits) {
     style.outline = d.outline;
     style.outlineWidth = d.outlineWidth;
     for (int i = 0; i < d.cells; ++i) {
-        const char text[2] = {i == 10 ? '+' : char('0' + i), 0};
         cairo_save(pen);
         cairo_rectangle(pen, i * d.cellWidth, 0, d.cellWidth, d.cellHeight);
         cairo_clip(pen);
-        drawText(pen, text, i * d.cellWidth + d.cellWidth / 2.0, d.cellHeight / 2.0 + 0.5, style,
-                 d.cellWidth - 1);
+        if (i == kMinusCell) {
+            // A bar as wide as a digit's body at the height of a digit's middle, in the digits' colours.
+            const double w = d.cellWidth * 0.7;
+            const double h = std::max(3.0, d.cellHeight * 0.16);
+            const double x = i * d.cellWidth + (d.cellWidth - w) / 2;
+            const double y = (d.cellHeight - h) / 2 + 0.5;
+            roundRect(pen, x, y, w, h, h / 3);
+            fillStrokeV(pen, d.top, d.bottom, y, y + h, d.outline, d.outlineWidth);
+        } else {
+            const char text[2] = {i == kPlusCell ? '+' : char('0' + i), 0};
+            drawText(pen, text, i * d.cellWidth + d.cellWidth / 2.0, d.cellHeight / 2.0 + 0.5, style,
+                     d.cellWidth - 1);
+        }
         cairo_restore(pen);
     }
     return s;

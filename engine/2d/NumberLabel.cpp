@@ -41,6 +41,16 @@ void NumberLabel::setString(const std::string& text) {
     setContentSize(Size(float(cellWidth_) * float(text_.size()), float(cellHeight_)));
 }
 
+void NumberLabel::mapCharacter(char c, int cell) {
+    for (std::pair<char, int>& mapped : mappedCells_) {
+        if (mapped.first == c) {
+            mapped.second = cell;
+            return;
+        }
+    }
+    mappedCells_.emplace_back(c, cell);
+}
+
 void NumberLabel::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
     if (atlas_ == nullptr || displayedColor.a == 0) {
         return;
@@ -57,8 +67,12 @@ void NumberLabel::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 
     const bool simple = nodeToWorld.b == 0 && nodeToWorld.c == 0 && nodeToWorld.a > 0 && nodeToWorld.d > 0 &&
                         displayedColor == Color4{255, 255, 255, 255};
     for (size_t i = 0; i < text_.size(); ++i) {
-        const int cell =
-            int(static_cast<unsigned char>(text_[i])) - int(static_cast<unsigned char>(firstChar_));
+        int cell = int(static_cast<unsigned char>(text_[i])) - int(static_cast<unsigned char>(firstChar_));
+        for (const std::pair<char, int>& mapped : mappedCells_) {
+            if (mapped.first == text_[i]) {
+                cell = mapped.second;
+            }
+        }
         if (cell < 0 || cell >= cells) {
             continue;
         }

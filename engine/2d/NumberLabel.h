@@ -3,12 +3,18 @@
 // the atlas draw nothing. Content size = cell width x length by cell height; anchor (0, 0).
 // A label whose atlas is missing keeps its text and size and draws nothing.
 //
+// An atlas may carry signs in cells after its digits: mapCharacter makes a character of the text
+// (a minus, say, which comes before '0') draw with a chosen cell, so that the text stays what it
+// says ("-250") and is drawn with the atlas's own sign.
+//
 // Implemented in NumberLabel.cpp (drawing).
 #pragma once
 
 #include "engine/2d/Node.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +29,9 @@ public:
     ~NumberLabel() override;
 
     void setString(const std::string& text);
+    // Character `c` draws with cell `cell` from now on instead of cell (c - first); a cell outside
+    // the atlas draws nothing, as for any character. A later call for the same character replaces it.
+    void mapCharacter(char c, int cell);
     const std::string& getString() const { return text_; }
     const std::string& getAtlasFile() const { return atlasFile_; }
 
@@ -39,6 +48,8 @@ private:
     int cellWidth_ = 0;
     int cellHeight_ = 0;
     char firstChar_ = '0';
+    // Characters drawn with a cell of their own (few: the atlas's signs).
+    std::vector<std::pair<char, int>> mappedCells_;
 };
 
 } // namespace engine

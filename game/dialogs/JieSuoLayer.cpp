@@ -1,6 +1,7 @@
 #include "game/dialogs/JieSuoLayer.h"
 
 #include "engine/Engine.h"
+#include "game/app/DigitLabels.h"
 #include "game/dialogs/DialogFrame.h"
 
 #include <cstdio>
@@ -33,7 +34,8 @@ constexpr float kFigureY = 0.475f;
 
 // The figure of a row, drawn on the row's picture.
 engine::NumberLabel* addFigure(engine::Sprite* row) {
-    engine::NumberLabel* label = engine::NumberLabel::create("0", kDigits, kDigitWidth, kDigitHeight, '0');
+    // The gold figure is negative when the mode cost more than it brought (a stomp bought during it).
+    engine::NumberLabel* label = digit_labels::create("0", kDigits, kDigitWidth, kDigitHeight);
     if (label == nullptr) {
         return nullptr;
     }

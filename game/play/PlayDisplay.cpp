@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
+#include "game/app/DigitLabels.h"
 
 #include <utility>
 #include <vector>
@@ -60,7 +61,8 @@ engine::Vec2 centreOf(const engine::Node* node) {
 }
 
 engine::NumberLabel* makeDigits(const char* atlas, int cellWidth, int cellHeight) {
-    engine::NumberLabel* label = engine::NumberLabel::create("", atlas, cellWidth, cellHeight, '0');
+    // The gold can be negative (a stored negative gold): its label draws the atlas's minus.
+    engine::NumberLabel* label = digit_labels::create("", atlas, cellWidth, cellHeight);
     if (label != nullptr) {
         label->setAnchorPoint({0.5f, 0.5f});
     }

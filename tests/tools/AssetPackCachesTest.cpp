@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "tools/ExpectedAssets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
@@ -113,18 +114,45 @@ TEST_F(AssetPackCaches, FullScreenPicturesCoverTheCanvas) {
 }
 
 TEST_F(AssetPackCaches, DigitAtlasesHoldTheirCells) {
-    // Cells 14 x 25, 20 x 26 and 25 x 33 from '0'; the floating-gold atlas also has ':' after '9'.
+    // Cells 14 x 25, 20 x 26 and 25 x 33 from '0', then the plus (':') and the minus: the game's
+    // labels draw '-' with cell 11 of every atlas.
     const struct {
         const char* name;
         int cellWidth, cellHeight, cells;
-    } atlases[] = {{"num/ownGoldNum.png", 14, 25, 10},
-                   {"num/beautyNum.png", 20, 26, 10},
-                   {"num/dropGoldNum.png", 25, 33, 11}};
+    } atlases[] = {{"num/ownGoldNum.png", 14, 25, 12},
+                   {"num/beautyNum.png", 20, 26, 12},
+                   {"num/dropGoldNum.png", 25, 33, 12}}; // digits, plus, minus
     for (const auto& a : atlases) {
         engine::Texture* t = picture(a.name);
         ASSERT_NE(t, nullptr) << a.name;
         EXPECT_GE(t->getWidth(), a.cellWidth * a.cells) << a.name;
         EXPECT_EQ(t->getHeight(), a.cellHeight) << a.name;
+        const uint8_t* pixels = t->getPixels();
+        ASSERT_NE(pixels, nullptr) << a.name;
+        // Every cell has ink, and each stays within its cell; the minus is a bar, wider than tall.
+        for (int cell = 0; cell < a.cells; ++cell) {
+            SCOPED_TRACE(testing::Message() << a.name << " cell " << cell);
+            int left = a.cellWidth, right = -1, top = a.cellHeight, bottom = -1;
+            for (int y = 0; y < a.cellHeight; ++y) {
+                for (int x = 0; x < a.cellWidth; ++x) {
+                    const size_t at =
+                        (size_t(y) * size_t(t->getWidth()) + size_t(cell * a.cellWidth + x)) * 4;
+                    if (pixels[at + 3] > 64) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            ASSERT_GE(right, left);
+            if (cell == 11) {
+                EXPECT_GT(2 * (right - left), 3 * (bottom - top));
+                EXPECT_NEAR((top + bottom) / 2.0, a.cellHeight / 2.0, 2.5);
+            } else {
+                EXPECT_GT(bottom - top, a.cellHeight / 3);
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Number labels: the cell each character picks (atlases of one row or several), characters outside
-// the atlas, and a missing atlas that keeps the label's text and size but shows nothing.
+// the atlas, characters mapped to cells of their own (signs after the digits), and a missing atlas that keeps
+// the label's text and size but shows nothing.
 #include "engine/2d/NumberLabel.h"
 
 #include "AssetFolderTest.h"
@@ -51,6 +52,38 @@ TEST_F(NumberLabelTest, EachCharacterPicksItsCell) {
     EXPECT_EQ(label->getContentSize(), engine::Size(50, 20));
     label->setColor({255, 0, 0});
     EXPECT_FALSE(drawn(label).getQuads()[0].simple);
+}
+
+TEST_F(NumberLabelTest, AMappedCharacterDrawsWithItsOwnCellAndTheTextStaysAsWritten) {
+    // One row of twelve 10 x 20 cells: '0' to '9', then two signs.
+    write("signs.png", test::encodePng(120, 20, test::makePattern(120, 20)));
+    NumberLabel* label = NumberLabel::create("-25", "signs.png", 10, 20, '0');
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(drawn(label).size(), 2u); // '-' comes before '0': no cell of its own yet
+    struct Case {
+        char c;
+        int cell;
+        size_t quads;
+        float u0; // of the first character's quad
+    };
+    const Case cases[] = {
+        {'-', 11, 3, 110.0f / 120},
+        {'-', 10, 3, 100.0f / 120}, // a second mapping replaces the first
+        {'-', 12, 2, 20.0f / 120},  // outside the atlas: nothing, as for any character
+        {'-', -1, 2, 20.0f / 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        label->mapCharacter(c.c, c.cell);
+        const engine::RenderQueue queue = drawn(label);
+        ASSERT_EQ(queue.size(), c.quads);
+        EXPECT_FLOAT_EQ(queue.getQuads()[0].vertices[0].u, c.u0);
+        EXPECT_EQ(label->getString(), "-25");
+        EXPECT_EQ(label->getContentSize(), engine::Size(30, 20));
+    }
+    // A mapping leaves the other characters alone: '2' is still cell 2, drawn second.
+    label->mapCharacter('-', 11);
+    EXPECT_FLOAT_EQ(drawn(label).getQuads()[1].vertices[0].u, 20.0f / 120);
 }
 
 TEST_F(NumberLabelTest, AMissingAtlasKeepsTextAndSize) {

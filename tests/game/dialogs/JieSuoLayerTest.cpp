@@ -5,6 +5,7 @@
 
 #include "DialogFixture.h"
 #include "engine/Engine.h"
+#include "support/LabelCells.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -93,9 +94,12 @@ TEST_F(JieSuoLayerTest, FiguresAreShownAtOnce) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->numLabel->getString(), "7");
     EXPECT_EQ(dialog->goldLabel->getString(), "1400");
-    // A bonus mode that lost gold (a stomp bought during it) shows the loss.
+    // A bonus mode that lost gold (a stomp bought during it) shows the loss, its minus drawn.
     dialog->setGold(-900);
     EXPECT_EQ(dialog->goldLabel->getString(), "-900");
+    EXPECT_EQ(test::drawnCells(dialog->goldLabel), (std::vector<int>{11, 9, 0, 0}));
+    dialog->setNum(-3);
+    EXPECT_EQ(test::drawnCells(dialog->numLabel), (std::vector<int>{11, 3}));
     dialog->setNum(0);
     EXPECT_EQ(dialog->numLabel->getString(), "0");
 }

@@ -5,6 +5,7 @@
 #include "PlayFixture.h"
 #include "game/dialogs/CaiJinLayer.h"
 #include "game/dialogs/JieSuoLayer.h"
+#include "support/LabelCells.h"
 
 #include <cstdlib>
 #include <set>
@@ -364,6 +365,7 @@ TEST_F(PlayCaiJinTest, TheGoldFigureIsWhatHasLandedLessWhatWasSpent) {
     ASSERT_TRUE(stepUntilResult(1.2));
     EXPECT_EQ(result()->numLabel->getString(), "3");
     EXPECT_EQ(result()->goldLabel->getString(), "-900");
+    EXPECT_EQ(test::drawnCells(result()->goldLabel), (std::vector<int>{11, 9, 0, 0})); // the minus drawn
     EXPECT_EQ(field()->goldNum, start - 900);
     // The last kill's coins land after OK, once the field runs again.
     pressOk();

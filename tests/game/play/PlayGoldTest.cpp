@@ -1,5 +1,6 @@
 // The bet multiplier, the shot-cost panel and the gold counter.
 #include "PlayFixture.h"
+#include "support/LabelCells.h"
 
 namespace play_test {
 namespace {
@@ -79,6 +80,18 @@ TEST_F(PlayGoldTest, HugeOrNegativeStoredGoldNeitherOverflowsNorFiresOnCredit) {
     shoot(kStraightUp);
     EXPECT_EQ(liveBullets(), 0u);
     EXPECT_EQ(field()->goldNum, std::numeric_limits<int32_t>::min());
+}
+
+TEST_F(PlayGoldTest, AStoredNegativeGoldIsShownWithItsMinus) {
+    launchToTitle();
+    AppManager::sharedInstance()->gold = -250;
+    enterQuietPlay();
+    step();
+    EXPECT_EQ(field()->goldNumLabel->getString(), "-250");
+    EXPECT_EQ(test::drawnCells(field()->goldNumLabel), (std::vector<int>{11, 2, 5, 0}));
+    field()->goldNum = 40;
+    step();
+    EXPECT_EQ(test::drawnCells(field()->goldNumLabel), (std::vector<int>{4, 0}));
 }
 
 } // namespace
