@@ -78,6 +78,10 @@ std::vector<FrameAsset> series(const char* pattern, int from, int to,
     return frames;
 }
 
+// The lowest bit rate whose frames hold the info tag that lets a loop join without a hole (and lets
+// an effect start without the encoder's delay) at the pack's 22050 Hz mono.
+constexpr int kSoundKbps = 56;
+
 Asset sound(std::string name, int kbps, std::function<Samples()> synth) {
     Asset a;
     a.kind = AssetKind::Sound;
@@ -89,17 +93,19 @@ Asset sound(std::string name, int kbps, std::function<Samples()> synth) {
 }
 
 void addSounds(std::vector<Asset>& pack) {
-    pack.push_back(sound("sound/start.mp3", 40, titleMusic));
-    pack.push_back(sound("sound/changjing1.mp3", 40, playMusic));
+    pack.push_back(sound("sound/start.mp3", kSoundKbps, titleMusic));
+    pack.push_back(sound("sound/changjing1.mp3", kSoundKbps, playMusic));
     for (int gun = 0; gun < 6; ++gun) {
-        pack.push_back(sound(format("sound/pao%d.mp3", gun + 1), 48, [gun] { return cannonShot(gun); }));
+        pack.push_back(
+            sound(format("sound/pao%d.mp3", gun + 1), kSoundKbps, [gun] { return cannonShot(gun); }));
     }
     for (int gun = 0; gun < 6; ++gun) {
-        pack.push_back(sound(format("sound/zhongdan%d.mp3", gun + 1), 48, [gun] { return hitSound(gun); }));
+        pack.push_back(
+            sound(format("sound/zhongdan%d.mp3", gun + 1), kSoundKbps, [gun] { return hitSound(gun); }));
     }
-    pack.push_back(sound("sound/coin.mp3", 48, coinDrop));
-    pack.push_back(sound("sound/coin1.mp3", 48, coinCollect));
-    pack.push_back(sound("button.mp3", 48, buttonClick));
+    pack.push_back(sound("sound/coin.mp3", kSoundKbps, coinDrop));
+    pack.push_back(sound("sound/coin1.mp3", kSoundKbps, coinCollect));
+    pack.push_back(sound("button.mp3", kSoundKbps, buttonClick));
 }
 
 void addZombieSheets(std::vector<Asset>& pack) {

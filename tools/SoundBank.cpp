@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace gsassets {
 
@@ -14,14 +17,20 @@ constexpr double kTau = 6.283185307179586;
 // silence to this length.
 constexpr double kShortestEffect = 0.25;
 
-// Renders `seconds` of f(t) and levels it (padded with silence to kShortestEffect).
+// Every effect's peak is scaled by this: the loudest, the stomp's boom, peaks near -7 dBFS, so
+// that an effect over the music (peaks up to -6 dBFS) stays clear of full scale, and the effects
+// still sit above the music.
+constexpr double kEffectLevel = 0.5;
+
+// Renders `seconds` of f(t) and levels it to `peak` x kEffectLevel (padded with silence to
+// kShortestEffect).
 Samples render(double seconds, double peak, const std::function<double(double)>& f) {
     const size_t sounding = size_t(seconds * kSampleRate);
     Samples out(std::max(sounding, size_t(kShortestEffect * kSampleRate)), 0.0f);
     for (size_t i = 0; i < sounding; ++i) {
         out[i] = float(f(double(i) / kSampleRate));
     }
-    normalize(out, peak);
+    normalize(out, peak * kEffectLevel);
     // Short fade at the very end so that no effect ends in a click.
     const size_t fade = std::min(sounding, size_t(kSampleRate / 200));
     for (size_t i = 0; i < fade; ++i) {
@@ -142,75 +151,212 @@ Samples buttonClick() {
     });
 }
 
-Samples titleMusic() {
-    // A graveyard polka in A minor, 120 beats a minute, four bars.
-    std::vector<Note> notes;
-    const struct {
-        double beat, length;
-        int midi;
-    } melody[] = {{0, 0.5, 69},  {0.5, 0.5, 72},  {1, 1, 76},  {2, 0.5, 74},  {2.5, 0.5, 72},  {3, 1, 71},
-                  {4, 0.5, 67},  {4.5, 0.5, 71},  {5, 1, 74},  {6, 0.5, 72},  {6.5, 0.5, 71},  {7, 1, 69},
-                  {8, 0.5, 69},  {8.5, 0.5, 72},  {9, 1, 76},  {10, 0.5, 77}, {10.5, 0.5, 76}, {11, 1, 74},
-                  {12, 0.5, 72}, {12.5, 0.5, 71}, {13, 1, 68}, {14, 1.75, 69}};
-    for (const auto& m : melody) {
-        notes.push_back({m.beat, m.length * 0.9, m.midi + 12, Instrument::Bell, 0.55});
-        notes.push_back({m.beat, m.length * 0.9, m.midi, Instrument::Lead, 0.22});
+namespace {
+
+// A melody: notes in beats from the start of its phrase.
+struct Tone {
+    double beat, length;
+    int midi;
+};
+using Phrase = std::vector<Tone>;
+
+void addPhrase(std::vector<Note>& notes, const Phrase& phrase, double at, int transpose,
+               Instrument instrument, double gain, double legato = 0.9) {
+    for (const Tone& t : phrase) {
+        notes.push_back({at + t.beat, t.length * legato, t.midi + transpose, instrument, gain});
     }
-    const int bass[8] = {45, 40, 43, 38, 41, 48, 40, 45};
-    const int chords[4][3] = {{57, 60, 64}, {55, 59, 62}, {53, 57, 60}, {52, 56, 59}};
-    for (int bar = 0; bar < 4; ++bar) {
-        for (int half = 0; half < 2; ++half) {
-            const double beat = bar * 4 + half * 2;
-            notes.push_back({beat, 0.8, bass[bar * 2 + half], Instrument::Bass, 0.7});
-            notes.push_back({beat, 0.2, 0, Instrument::Kick, 0.5});
-            for (int k = 0; k < 3; ++k) {
-                notes.push_back({beat + 1, 0.35, chords[bar][k], Instrument::Pluck, 0.22});
+}
+
+// The same melody with every note of a beat or more broken into an eighth and its upper neighbour
+// in the scale, then the note again: the variation that keeps a theme recognisable.
+Phrase ornamented(const Phrase& phrase, const std::vector<int>& scale) {
+    Phrase out;
+    for (const Tone& t : phrase) {
+        if (t.length < 1) {
+            out.push_back(t);
+            continue;
+        }
+        int above = t.midi + 2;
+        for (int degree : scale) {
+            const int candidate = (t.midi / 12) * 12 + degree;
+            for (int octave = 0; octave <= 12; octave += 12) {
+                if (candidate + octave > t.midi && candidate + octave < above) {
+                    above = candidate + octave;
+                }
             }
-            notes.push_back({beat + 1, 0.1, 0, Instrument::Hat, 0.18});
+        }
+        out.push_back({t.beat, 0.5, t.midi});
+        out.push_back({t.beat + 0.5, 0.5, above});
+        out.push_back({t.beat + 1, t.length - 1, t.midi});
+    }
+    return out;
+}
+
+// The phrase at half speed (its first `beats` beats stretched over twice as many).
+Phrase augmented(const Phrase& phrase, double beats) {
+    Phrase out;
+    for (const Tone& t : phrase) {
+        if (t.beat < beats) {
+            out.push_back({t.beat * 2, t.length * 2, t.midi});
         }
     }
-    return renderLoop(notes, 120, 16, 11);
+    return out;
+}
+
+constexpr int kMinorScale[] = {0, 2, 3, 5, 7, 8, 10};
+
+} // namespace
+
+Samples titleMusic() {
+    // A graveyard polka in A minor, 120 beats a minute: 24 bars (48 s) in six sections of four
+    // bars: the theme, the theme ornamented, a middle part in C major, the theme up an octave over a
+    // counter-line, a quiet breakdown on the theme at half speed, and the theme again.
+    const Phrase theme = {{0, 0.5, 69},   {0.5, 0.5, 72},  {1, 1, 76},     {2, 0.5, 74},   {2.5, 0.5, 72},
+                          {3, 1, 71},     {4, 0.5, 67},    {4.5, 0.5, 71}, {5, 1, 74},     {6, 0.5, 72},
+                          {6.5, 0.5, 71}, {7, 1, 69},      {8, 0.5, 69},   {8.5, 0.5, 72}, {9, 1, 76},
+                          {10, 0.5, 77},  {10.5, 0.5, 76}, {11, 1, 74},    {12, 0.5, 72},  {12.5, 0.5, 71},
+                          {13, 1, 68},    {14, 1.75, 69}};
+    const Phrase middle = {{0, 1, 72},      {1, 0.5, 74},   {1.5, 0.5, 76},  {2, 1, 79},  {3, 1, 76},
+                           {4, 1, 74},      {5, 0.5, 72},   {5.5, 0.5, 71},  {6, 2, 74},  {8, 1, 72},
+                           {9, 0.5, 76},    {9.5, 0.5, 79}, {10, 1, 81},     {11, 1, 79}, {12, 0.5, 77},
+                           {12.5, 0.5, 76}, {13, 0.5, 74},  {13.5, 0.5, 72}, {14, 2, 71}};
+    // Counter-line under the theme: one long chord tone a bar.
+    const Phrase counter = {{0, 4, 64}, {4, 4, 62}, {8, 4, 60}, {12, 4, 64}};
+    struct Harmony {
+        int bass[8];
+        int chords[4][3];
+    };
+    const Harmony minor = {{45, 40, 43, 38, 41, 48, 40, 45},
+                           {{57, 60, 64}, {55, 59, 62}, {53, 57, 60}, {52, 56, 59}}};
+    const Harmony major = {{48, 43, 43, 38, 41, 48, 40, 44},
+                           {{60, 64, 67}, {55, 59, 62}, {53, 57, 60}, {52, 56, 59}}};
+
+    std::vector<Note> notes;
+    // Oom-pah: bass and kick on the strong beats, chords and hat on the weak ones; a soft organ pad
+    // under everything, so that the loop never falls silent. A quiet section keeps the pad and the
+    // bass's first beat only.
+    auto accompany = [&](const Harmony& h, int firstBar, bool quiet) {
+        for (int bar = 0; bar < 4; ++bar) {
+            const double barBeat = (firstBar + bar) * 4.0;
+            for (int half = 0; half < 2; ++half) {
+                const double beat = barBeat + half * 2;
+                if (!quiet || half == 0) {
+                    notes.push_back(
+                        {beat, 0.8, h.bass[bar * 2 + half], Instrument::Bass, quiet ? 0.45 : 0.7});
+                }
+                if (!quiet) {
+                    notes.push_back({beat, 0.2, 0, Instrument::Kick, 0.5});
+                    for (int k = 0; k < 3; ++k) {
+                        notes.push_back({beat + 1, 0.35, h.chords[bar][k], Instrument::Pluck, 0.22});
+                    }
+                }
+                notes.push_back({beat + 1, 0.1, 0, Instrument::Hat, quiet ? 0.08 : 0.18});
+            }
+            for (int k = 0; k < 3; ++k) {
+                notes.push_back({barBeat, 3.9, h.chords[bar][k], Instrument::Pad, quiet ? 0.07 : 0.05});
+            }
+        }
+    };
+    const std::vector<int> scale(std::begin(kMinorScale), std::end(kMinorScale));
+    // 1: the theme.
+    accompany(minor, 0, false);
+    addPhrase(notes, theme, 0, 12, Instrument::Bell, 0.55);
+    addPhrase(notes, theme, 0, 0, Instrument::Lead, 0.22);
+    // 2: ornamented.
+    accompany(minor, 4, false);
+    addPhrase(notes, ornamented(theme, scale), 16, 12, Instrument::Bell, 0.5);
+    addPhrase(notes, ornamented(theme, scale), 16, 0, Instrument::Pluck, 0.3);
+    // 3: the middle part in C major.
+    accompany(major, 8, false);
+    addPhrase(notes, middle, 32, 0, Instrument::Lead, 0.25);
+    addPhrase(notes, middle, 32, 12, Instrument::Bell, 0.35);
+    // 4: the theme an octave up over the counter-line.
+    accompany(minor, 12, false);
+    addPhrase(notes, theme, 48, 24, Instrument::Bell, 0.4);
+    addPhrase(notes, theme, 48, 12, Instrument::Lead, 0.16);
+    addPhrase(notes, counter, 48, 0, Instrument::Lead, 0.14, 0.95);
+    // 5: the breakdown, the theme's first half at half speed.
+    accompany(minor, 16, true);
+    addPhrase(notes, augmented(theme, 8), 64, 12, Instrument::Bell, 0.45);
+    // 6: the theme again, as at the start; its last bar leads back into the first.
+    accompany(minor, 20, false);
+    addPhrase(notes, theme, 80, 12, Instrument::Bell, 0.55);
+    addPhrase(notes, theme, 80, 0, Instrument::Lead, 0.22);
+    return renderLoop(notes, 120, 96, 11);
 }
 
 Samples playMusic() {
-    // A driving riff in D minor, 140 beats a minute, four bars.
-    std::vector<Note> notes;
-    const struct {
-        double beat, length;
-        int midi;
-    } riffA[] = {{0, 0.5, 74}, {0.5, 0.5, 74}, {1, 0.5, 77},  {1.5, 0.5, 74},
-                 {2, 1, 81},   {3, 0.5, 79},   {3.5, 0.5, 77}},
-      riffB[] = {{0, 0.5, 76}, {0.5, 0.5, 76}, {1, 0.5, 79},  {1.5, 0.5, 76},
-                 {2, 1, 72},   {3, 0.5, 74},   {3.5, 0.5, 76}},
-      riffC[] = {{0, 0.5, 77}, {0.5, 0.5, 76}, {1, 0.5, 74}, {1.5, 0.5, 72}, {2, 1, 69}, {3, 1, 74}};
-    auto addRiff = [&](const auto& riff, double bar) {
-        for (const auto& m : riff) {
-            notes.push_back({bar * 4 + m.beat, m.length * 0.8, m.midi, Instrument::Lead, 0.32});
-        }
-    };
-    addRiff(riffA, 0);
-    addRiff(riffB, 1);
-    addRiff(riffA, 2);
-    addRiff(riffC, 3);
-    const int roots[4] = {38, 36, 34, 33};
-    const int pads[4][3] = {{62, 65, 69}, {60, 64, 67}, {58, 62, 65}, {57, 61, 64}};
-    for (int bar = 0; bar < 4; ++bar) {
-        for (int step = 0; step < 8; ++step) {
-            const double beat = bar * 4 + step * 0.5;
-            notes.push_back({beat, 0.4, roots[bar] + (step % 2 == 1 ? 12 : 0), Instrument::Bass, 0.6});
-            notes.push_back({beat, 0.05, 0, Instrument::Hat, step % 2 == 1 ? 0.22 : 0.12});
-        }
-        for (int beat = 0; beat < 4; ++beat) {
-            notes.push_back({bar * 4.0 + beat, 0.2, 0, Instrument::Kick, 0.7});
-            if (beat % 2 == 1) {
-                notes.push_back({bar * 4.0 + beat, 0.2, 0, Instrument::Snare, 0.45});
-            }
-        }
-        for (int k = 0; k < 3; ++k) {
-            notes.push_back({bar * 4.0, 3.8, pads[bar][k], Instrument::Pad, 0.12});
+    // A driving riff in D minor, 140 beats a minute: 28 bars (48 s) in seven sections of four bars:
+    // the riff, the riff doubled by bells, a broad middle theme, the riff on a plucked lead, a
+    // breakdown on drums and bass, the middle theme up an octave, and the riff with a snare fill.
+    const Phrase riffA = {{0, 0.5, 74}, {0.5, 0.5, 74}, {1, 0.5, 77},  {1.5, 0.5, 74},
+                          {2, 1, 81},   {3, 0.5, 79},   {3.5, 0.5, 77}};
+    const Phrase riffB = {{0, 0.5, 76}, {0.5, 0.5, 76}, {1, 0.5, 79},  {1.5, 0.5, 76},
+                          {2, 1, 72},   {3, 0.5, 74},   {3.5, 0.5, 76}};
+    const Phrase riffC = {{0, 0.5, 77}, {0.5, 0.5, 76}, {1, 0.5, 74}, {1.5, 0.5, 72}, {2, 1, 69}, {3, 1, 74}};
+    Phrase riff;
+    for (const auto& [part, bar] : {std::pair{&riffA, 0}, {&riffB, 1}, {&riffA, 2}, {&riffC, 3}}) {
+        for (const Tone& t : *part) {
+            riff.push_back({bar * 4 + t.beat, t.length, t.midi});
         }
     }
-    return renderLoop(notes, 140, 16, 23);
+    const Phrase middle = {{0, 1.5, 79},   {1.5, 0.5, 77}, {2, 2, 74},   {4, 1.5, 77},
+                           {5.5, 0.5, 79}, {6, 2, 81},     {8, 1.5, 77}, {9.5, 0.5, 76},
+                           {10, 2, 72},    {12, 1, 73},    {13, 1, 76},  {14, 2, 81}};
+    struct Harmony {
+        int roots[4];
+        int pads[4][3];
+    };
+    const Harmony verse = {{38, 36, 34, 33}, {{62, 65, 69}, {60, 64, 67}, {58, 62, 65}, {57, 61, 64}}};
+    const Harmony bridge = {{43, 46, 41, 45}, {{55, 58, 62}, {58, 62, 65}, {57, 60, 65}, {57, 61, 64}}};
+
+    std::vector<Note> notes;
+    // Eighth-note octave bass, hats, kick on every beat and snare on two and four, a pad chord a bar.
+    // The breakdown drops the hats' offbeats and the snare, and keeps kick, bass and pad.
+    auto groove = [&](const Harmony& h, int firstBar, bool breakdown, bool fill) {
+        for (int bar = 0; bar < 4; ++bar) {
+            const double barBeat = (firstBar + bar) * 4.0;
+            for (int step = 0; step < 8; ++step) {
+                const double beat = barBeat + step * 0.5;
+                notes.push_back({beat, 0.4, h.roots[bar] + (step % 2 == 1 ? 12 : 0), Instrument::Bass, 0.6});
+                if (!breakdown || step % 2 == 0) {
+                    notes.push_back({beat, 0.05, 0, Instrument::Hat, step % 2 == 1 ? 0.22 : 0.12});
+                }
+                if (fill && bar == 3 && step >= 4) {
+                    notes.push_back({beat, 0.2, 0, Instrument::Snare, 0.25 + 0.05 * (step - 4)});
+                }
+            }
+            for (int beat = 0; beat < 4; ++beat) {
+                if (!breakdown || beat % 2 == 0) {
+                    notes.push_back({barBeat + beat, 0.2, 0, Instrument::Kick, 0.7});
+                }
+                if (!breakdown && beat % 2 == 1 && !(fill && bar == 3)) {
+                    notes.push_back({barBeat + beat, 0.2, 0, Instrument::Snare, 0.45});
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                notes.push_back({barBeat, 3.8, h.pads[bar][k], Instrument::Pad, breakdown ? 0.16 : 0.12});
+            }
+        }
+    };
+    groove(verse, 0, false, false);
+    addPhrase(notes, riff, 0, 0, Instrument::Lead, 0.32, 0.8);
+    groove(verse, 4, false, false);
+    addPhrase(notes, riff, 16, 0, Instrument::Lead, 0.28, 0.8);
+    addPhrase(notes, riff, 16, 12, Instrument::Bell, 0.3, 0.8);
+    groove(bridge, 8, false, false);
+    addPhrase(notes, middle, 32, 0, Instrument::Lead, 0.3, 0.95);
+    groove(verse, 12, false, false);
+    addPhrase(notes, riff, 48, 0, Instrument::Pluck, 0.45, 0.8);
+    addPhrase(notes, riff, 48, -12, Instrument::Lead, 0.18, 0.8);
+    groove(verse, 16, true, false);
+    addPhrase(notes, augmented(riff, 8), 64, 12, Instrument::Bell, 0.3, 0.9);
+    groove(bridge, 20, false, false);
+    addPhrase(notes, middle, 80, 12, Instrument::Bell, 0.35, 0.95);
+    addPhrase(notes, middle, 80, 0, Instrument::Lead, 0.22, 0.95);
+    groove(verse, 24, false, true);
+    addPhrase(notes, riff, 96, 0, Instrument::Lead, 0.32, 0.8);
+    return renderLoop(notes, 140, 112, 23);
 }
 
 } // namespace gsassets

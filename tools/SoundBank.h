@@ -1,6 +1,6 @@
 // SoundBank: the sounds of the pack, each a short synthesized piece (mono, 22050 Hz).
 // Every gun has its own shot and its own hit, so that the six guns sound apart; the two music
-// pieces are short seamless loops.
+// pieces are seamless loops of 48 s, each a theme with its variations.
 #pragma once
 
 #include "tools/Synth.h"

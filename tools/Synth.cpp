@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
+// The music's level: -20 dBFS RMS, no peak above -6 dBFS, which leaves the effects room on top.
+constexpr double kMusicRms = 0.1;
+constexpr double kMusicCeiling = 0.5;
+
 double midiToHz(int midi) {
     return 440.0 * std::pow(2.0, double(midi - 69) / 12.0);
 }
@@ -83,7 +87,8 @@ double Osc::triangle(double f) {
     return 1.0 - 4.0 * std::fabs(p - 0.5);
 }
 double Osc::square(double f, double duty) {
-    return advance(f) < duty ? 1.0 : -1.0;
+    // Less the wave's mean, so that a narrow pulse carries no DC into the mix.
+    return (advance(f) < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0);
 }
 double Osc::saw(double f) {
     return 2.0 * advance(f) - 1.0;
@@ -158,12 +163,53 @@ Samples renderLoop(const std::vector<Note>& notes, double bpm, double beats, uin
         const Samples v = voice(n.instrument, midiToHz(n.midi), n.length * beatSeconds, noise);
         mixWrapped(out, v, size_t(n.beat * beatSeconds * kSampleRate), n.gain);
     }
-    // Gentle soft clip, then level.
-    for (float& s : out) {
-        s = float(std::tanh(double(s) * 1.2));
-    }
-    normalize(out, 0.85);
+    levelMusic(out, kMusicRms, kMusicCeiling);
     return out;
+}
+
+void removeDc(Samples& samples) {
+    if (samples.empty()) {
+        return;
+    }
+    double sum = 0;
+    for (float s : samples) {
+        sum += s;
+    }
+    const auto mean = float(sum / double(samples.size()));
+    for (float& s : samples) {
+        s -= mean;
+    }
+}
+
+double rms(const Samples& samples) {
+    double sum = 0;
+    for (float s : samples) {
+        sum += double(s) * double(s);
+    }
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
+
+void levelMusic(Samples& samples, double targetRms, double ceiling) {
+    removeDc(samples);
+    const double level = rms(samples);
+    if (level <= 0) {
+        return;
+    }
+    // The few peaks above the knee are bent smoothly toward the ceiling (never past it); the curve is
+    // odd, so it adds no DC, and the loop stays seamless because it acts on each sample alone.
+    const double knee = 0.7 * ceiling;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double k = targetRms / rms(samples);
+        for (float& s : samples) {
+            const double x = double(s) * k, magnitude = std::fabs(x);
+            const double bent =
+                magnitude <= knee
+                    ? magnitude
+                    : knee + (ceiling - knee) * std::tanh((magnitude - knee) / (ceiling - knee));
+            s = float(std::copysign(bent, x));
+        }
+    }
+    removeDc(samples);
 }
 
 std::vector<uint8_t> encodeMp3(const Samples& samples, int kbps) {
@@ -175,7 +221,9 @@ std::vector<uint8_t> encodeMp3(const Samples& samples, int kbps) {
     lame_set_VBR(gf, vbr_off);
     lame_set_brate(gf, kbps);
     lame_set_quality(gf, 5);
-    lame_set_bWriteVbrTag(gf, 0);
+    // The info tag tells decoders how many samples of encoder delay and padding to drop, so that a
+    // loop joins without a hole. LAME leaves it out when a frame is too small to hold it.
+    lame_set_bWriteVbrTag(gf, 1);
     lame_init_params(gf);
     std::vector<uint8_t> out;
     std::vector<unsigned char> buffer(samples.size() + samples.size() / 4 + 7200 + 16384);
@@ -187,6 +235,11 @@ std::vector<uint8_t> encodeMp3(const Samples& samples, int kbps) {
     const int flushed = lame_encode_flush(gf, buffer.data(), int(buffer.size()));
     if (flushed > 0) {
         out.insert(out.end(), buffer.begin(), buffer.begin() + flushed);
+    }
+    // The first frame was written as a placeholder; now that the totals are known it becomes the tag.
+    const size_t tag = lame_get_lametag_frame(gf, buffer.data(), buffer.size());
+    if (tag > 0 && tag <= out.size()) {
+        std::copy(buffer.begin(), buffer.begin() + std::ptrdiff_t(tag), out.begin());
     }
     lame_close(gf);
     return out;

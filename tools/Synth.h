@@ -1,7 +1,7 @@
 // Synth: the sound kit of the asset pack. Mono float samples at 22050 Hz, made by a few oscillators,
 // seeded noise, one-pole filters and envelopes, and a small step sequencer for the two music loops;
-// encodeMp3 turns them into MP3 data with libmp3lame (no ID3 tag, no VBR header, CBR), so the same
-// samples always give the same bytes.
+// encodeMp3 turns them into MP3 data with libmp3lame (no ID3 tag, CBR with an info tag), so the
+// same samples always give the same bytes.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +52,12 @@ double envelope(double t, double attack, double decay);
 double gate(double t, double length, double edge);
 
 Samples silence(double seconds);
+// The mean taken off every sample.
+void removeDc(Samples& samples);
+// Root mean square, as a fraction of full scale.
+double rms(const Samples& samples);
+// Music levelling: no DC, `targetRms` RMS, and peaks bent softly so that none passes `ceiling`.
+void levelMusic(Samples& samples, double targetRms, double ceiling);
 // Scales so that the largest sample magnitude is `peak`.
 void normalize(Samples& samples, double peak);
 // Adds `src` into `dst` from sample `offset` on, wrapping around the end (for seamless loops).
@@ -66,11 +72,13 @@ struct Note {
     Instrument instrument;
     double gain;
 };
-// Renders `beats` beats at `bpm`; note tails that pass the end wrap to the start, so the loop is
-// seamless.
+// Renders `beats` beats at `bpm` and levels it as music; note tails that pass the end wrap to the
+// start, so the loop is seamless.
 Samples renderLoop(const std::vector<Note>& notes, double bpm, double beats, uint64_t seed);
 
-// MP3 data (MPEG-2 layer III, mono, 22050 Hz) at a constant bit rate in kbit/s.
+// MP3 data (MPEG-2 layer III, mono, 22050 Hz) at a constant bit rate in kbit/s, led by an info tag
+// frame with the encoder delay and padding (written only from 56 kbit/s on: a smaller frame cannot
+// hold it), so that decoders that honour it give back exactly the samples that went in.
 std::vector<uint8_t> encodeMp3(const Samples& samples, int kbps);
 
 } // namespace gsassets
