@@ -159,6 +159,8 @@ void Menu::onEnter() {
         listener_ = TouchListener::create();
         listener_->retain();
         listener_->setSwallowTouches(true);
+        // A paused menu drops the touch it holds (and its selection) at once.
+        listener_->setCancelledByPause(true);
         listener_->onTouchBegan = [this](Touch* touch, InputEvent*) {
             return touchBegan(touch);
         };

@@ -84,6 +84,17 @@ struct EventDispatcher::State {
     bool eligible(const EventListener* listener, const Node* node) const {
         return listener->isRegistered() && listener->isEnabled() && node->isRunning() && !node->isPaused();
     }
+    // Whether a listener that has just claimed a touch may keep the claim: as eligible, except that
+    // a pause keeps it unless the listener is cancelled by pauses.
+    bool keepsClaim(const TouchListener* listener, const Node* node) const {
+        return listener->isRegistered() && listener->isEnabled() && node->isRunning() &&
+               (!node->isPaused() || !listener->isCancelledByPause());
+    }
+    // A claimer that the touch's events skip for now: its node is paused.
+    static bool skipped(const TouchListener* listener) {
+        const Node* node = listener->getNode();
+        return node != nullptr && node->isPaused();
+    }
 
     // The listeners of one type that may be asked now, front to back.
     std::vector<Entry> candidates(EventListener::Type type) {
@@ -239,7 +250,8 @@ void EventDispatcher::cancelTouchesForNode(Node* node) {
     }
     std::vector<EventListener*> bound;
     for (const Entry& e : state_->entries) {
-        if (e.listener != nullptr && e.node == node) {
+        if (e.listener != nullptr && e.node == node && e.listener->getType() == EventListener::Type::Touch &&
+            static_cast<const TouchListener*>(e.listener)->isCancelledByPause()) {
             bound.push_back(e.listener);
         }
     }
@@ -274,7 +286,9 @@ void EventDispatcher::cancelTouchesForListener(EventListener* listener) {
         Touch* touch = record->touch;
         KeepAlive keepTouch(touch);
         KeepAlive keepListener(touchListener);
-        KeepAlive keepNode(touchListener->node_);
+        // A node whose destructor removes its listener is not held (it is already going).
+        Node* node = touchListener->node_;
+        KeepAlive keepNode(node != nullptr && node->getReferenceCount() > 0 ? node : nullptr);
         if (!record->busy && record->claimers.empty()) {
             s.erase(record);
         }
@@ -313,8 +327,8 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
         if (!claimed || !s.alive(record)) {
             continue;
         }
-        if (!s.eligible(listener, e.node)) {
-            // Removed, disabled or paused by its own handler: the claim ends at once.
+        if (!s.keepsClaim(listener, e.node)) {
+            // Removed or disabled (or, for a menu, paused) by its own handler: the claim ends at once.
             if (listener->onTouchCancelled) {
                 listener->onTouchCancelled(touch, &event);
             }
@@ -351,7 +365,8 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) {
             return;
         }
         auto& c = record->claimers;
-        if (std::find(c.begin(), c.end(), listener) == c.end() || !listener->onTouchMoved) {
+        if (std::find(c.begin(), c.end(), listener) == c.end() || !listener->onTouchMoved ||
+            State::skipped(listener)) {
             continue;
         }
         KeepAlive keepListener(listener);
@@ -380,6 +395,9 @@ void EventDispatcher::endTouch(int id, Vec2 location, bool cancelled) {
     while (s.alive(record) && !record->claimers.empty()) {
         TouchListener* listener = record->claimers.front();
         record->claimers.erase(record->claimers.begin());
+        if (State::skipped(listener)) {
+            continue; // paused: the touch is over without reaching it
+        }
         KeepAlive keepListener(listener);
         KeepAlive keepNode(listener->getNode());
         const auto& handler = cancelled ? listener->onTouchCancelled : listener->onTouchEnded;

@@ -7,9 +7,12 @@
 // registered during a dispatch is not asked in it; one removed, disabled or paused during it (or
 // whose node left the running scene) is not asked any more. The listener and its node are kept
 // alive while their handler runs. Key events go to every keyboard listener, in the same order.
-// Every touch that began ends (ended or cancelled) exactly once for each listener that claimed it.
-// A listener that holds a claimed touch and is paused, disabled or removed gets that touch cancelled
-// at that moment; the touch's later events go to nobody.
+// Every touch that began ends (ended or cancelled) at most once for each listener that claimed it.
+// A listener that holds a claimed touch and is disabled or removed gets that touch cancelled at that
+// moment; the touch's later events do not reach it. Pausing the node cancels only the touches of
+// listeners that ask for it (TouchListener::setCancelledByPause: menus); any other listener keeps
+// its claim: while its node is paused the touch's moves and its end skip it (an end met while paused
+// ends the claim without a call), and after the resume its later moves and its end reach it again.
 //
 // Hosts feed input in design points (see View::toDesignPoint), before the frame's step.
 #pragma once
@@ -37,7 +40,8 @@ public:
     void removeListener(EventListener* listener);
     // Removes every listener bound to the node (and, if recursive, to its descendants).
     void removeListenersForNode(Node* node, bool recursive = false);
-    // Called by Node::pause: cancels touches claimed by listeners bound to the node.
+    // Called by Node::pause: cancels the touches claimed by the node's listeners that are cancelled
+    // by a pause (menus); the others keep theirs.
     void cancelTouchesForNode(Node* node);
     // Called when a listener is disabled: cancels the touches it claimed.
     void cancelTouchesForListener(EventListener* listener);

@@ -54,11 +54,19 @@ public:
     void setSwallowTouches(bool swallow) { swallowTouches_ = swallow; }
     bool isSwallowTouches() const { return swallowTouches_; }
 
+    // Whether pausing the listener's node cancels the touches it holds (menus: a paused menu drops
+    // its selection). Off by default: the listener keeps its claimed touches through a pause, is
+    // skipped by their events while paused and gets their later moves and their end after the
+    // resume (a finger held across a dialog drags on).
+    void setCancelledByPause(bool cancelled) { cancelledByPause_ = cancelled; }
+    bool isCancelledByPause() const { return cancelledByPause_; }
+
     TouchListener() : EventListener(Type::Touch) {}
     bool init() { return true; }
 
 private:
     bool swallowTouches_ = false;
+    bool cancelledByPause_ = false;
 };
 
 class KeyListener : public EventListener {

@@ -158,19 +158,20 @@ TEST_F(TouchDispatchTest, ChangesDuringADispatchTakeEffectAfterIt) {
     EXPECT_EQ(dispatcher().getListenerCount(), 3u);
 }
 
-TEST_F(TouchDispatchTest, AClaimedTouchIsCancelledOnceWhenItsListenerIsPausedDisabledOrRemoved) {
-    enum class How { PauseNode, Disable, Remove, RemoveNodeWithCleanup };
-    for (How how : {How::PauseNode, How::Disable, How::Remove, How::RemoveNodeWithCleanup}) {
+TEST_F(TouchDispatchTest, AClaimedTouchIsCancelledOnceWhenItsListenerIsDisabledOrRemovedOrAMenuPaused) {
+    enum class How { PauseCancelledByPause, Disable, Remove, RemoveNodeWithCleanup };
+    for (How how : {How::PauseCancelledByPause, How::Disable, How::Remove, How::RemoveNodeWithCleanup}) {
         SCOPED_TRACE(static_cast<int>(how));
         TearDown();
         SetUp();
         log_.clear();
         Node* node = child(scene(), 1);
         TouchListener* held = listen(node, "held");
+        held->setCancelledByPause(how == How::PauseCancelledByPause);
         listen(child(scene(), 0), "other");
         dispatcher().dispatchTouchBegan(0, {1, 1});
         switch (how) {
-        case How::PauseNode:
+        case How::PauseCancelledByPause:
             node->pause();
             break;
         case How::Disable:
@@ -184,9 +185,56 @@ TEST_F(TouchDispatchTest, AClaimedTouchIsCancelledOnceWhenItsListenerIsPausedDis
             break;
         }
         dispatcher().dispatchTouchMoved(0, {2, 2});
+        if (how == How::PauseCancelledByPause) {
+            node->resume();
+        }
         dispatcher().dispatchTouchEnded(0, {2, 2});
         EXPECT_EQ(log_, (std::vector<std::string>{"held began", "other began", "held cancelled",
                                                   "other moved", "other ended"}));
+    }
+}
+
+// A listener that is not cancelled by pauses keeps its touch across one: skipped while paused,
+// it gets the later moves and the end after the resume; a touch that ends while it is paused ends
+// for it without a call, and the next touch reaches it as usual.
+TEST_F(TouchDispatchTest, APausedListenerKeepsItsTouchAndGetsTheMovesAndTheEndAfterTheResume) {
+    struct Case {
+        const char* what;
+        bool endWhilePaused;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"resumed before the end",
+         false,
+         {"held began", "other began", "held moved", "other moved", "other moved", "held moved",
+          "other moved", "held ended", "other ended", "held began", "other began"}},
+        {"ended while paused",
+         true,
+         {"held began", "other began", "held moved", "other moved", "other moved", "other ended",
+          "held began", "other began"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        log_.clear();
+        Node* node = child(scene(), 1);
+        listen(node, "held");
+        listen(child(scene(), 0), "other");
+        dispatcher().dispatchTouchBegan(0, {1, 1});
+        dispatcher().dispatchTouchMoved(0, {2, 2});
+        node->pause();
+        dispatcher().dispatchTouchMoved(0, {3, 3});
+        if (c.endWhilePaused) {
+            dispatcher().dispatchTouchEnded(0, {3, 3});
+            node->resume();
+        } else {
+            node->resume();
+            dispatcher().dispatchTouchMoved(0, {4, 4});
+            dispatcher().dispatchTouchEnded(0, {4, 4});
+        }
+        dispatcher().dispatchTouchBegan(0, {5, 5});
+        EXPECT_EQ(log_, c.log);
     }
 }
 
