@@ -206,8 +206,17 @@ void Enemy::zhongDanCallback(engine::Node*) {
     isZhongDan = false;
 }
 
-void Enemy::runDie() {
+void Enemy::stopActions() {
     stopAllActions();
+    // The reaction's own end (tint back, flag cleared) was among them: it ends here instead.
+    if (isZhongDan) {
+        setColor(engine::Color3{255, 255, 255});
+        isZhongDan = false;
+    }
+}
+
+void Enemy::runDie() {
+    stopActions();
     isDying = true;
     sendEvent(this, getTag(), kEventKilled);
 

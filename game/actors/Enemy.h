@@ -51,6 +51,10 @@ public:
     // mark for 0.6 s.
     void zhongDan();
     void zhongDanCallback(engine::Node* node);
+    // Stops every action of the zombie; a hit reaction in progress ends with them (its colour back
+    // to white, isZhongDan cleared), so a zombie stopped mid-reaction is neither left red nor left
+    // out of the hit tests.
+    void stopActions();
     // Stops the zombie where it stands and reports it killed; then plays the 2.25 s death and reports
     // it finished, or for types 14..18 reports it finished at once. May destroy the zombie (through
     // the finished event): the caller must not touch it afterwards.

@@ -92,8 +92,8 @@ void Play::eatFlower(engine::Node* node) {
     if (shouHuLayer != nullptr) {
         shouHuLayer->removeFlower(flower);
     }
-    // Its own sequence (which is calling this) and its frame animation end here.
-    thief->stopAllActions();
+    // Its own sequence (which is calling this), its frame animation and a hit reaction end here.
+    thief->stopActions();
     thief->setSpriteFrame(kCarryingFrame);
     if (engine::Sprite* carried = engine::Sprite::create(kFlowerPicture)) {
         carried->setPosition(thief->getContentSize().width * 0.5f, 0);

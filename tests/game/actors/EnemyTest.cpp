@@ -245,6 +245,41 @@ TEST_F(EnemyTest, HitReactionLasts0_4sAndItsMark0_6s) {
     EXPECT_TRUE(childrenNamed(enemy, "Zombie_Pao_").empty());
 }
 
+// Stopping a zombie's actions in the middle of its hit reaction (its death, the thief starting to
+// eat) ends the reaction with them: no zombie is left red or out of the hit tests.
+TEST_F(EnemyTest, StoppingTheActionsEndsTheHitReaction) {
+    struct Case {
+        const char* what;
+        int type;
+        double after; // seconds into the reaction
+        bool dies;
+    };
+    const Case cases[] = {
+        {"killed while red", 0, 0.1, true},
+        {"killed while tinting back", 9, 0.3, true},
+        {"thief stopped while red", 18, 0.1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Enemy* enemy = spawn(c.type);
+        ASSERT_NE(enemy, nullptr);
+        enemy->hurt(1);
+        ASSERT_TRUE(enemy->isZhongDan);
+        step(frames(c.after));
+        ASSERT_NE(enemy->getColor(), engine::kWhite);
+        if (c.dies) {
+            enemy->runDie();
+        } else {
+            enemy->stopActions();
+        }
+        EXPECT_FALSE(enemy->isZhongDan);
+        EXPECT_EQ(enemy->getColor(), engine::kWhite);
+        step(frames(0.5));
+        EXPECT_EQ(enemy->getColor(), engine::kWhite);
+        enemy->removeFromParent();
+    }
+}
+
 TEST_F(EnemyTest, HitMarkPictureIsDrawnFromRand) {
     // n = (int)(r x 4.4 + 1) with r = rand() x 2^-31: 1..5, one draw per hit.
     bool seen[6] = {};

@@ -130,10 +130,11 @@ TEST_F(PlayShouHuTest, StartingLocksGunZeroGreysTheOthersAndLaysTheLawn) {
         tapItem(button(i));
         EXPECT_EQ(cannon(), locked) << i;
     }
-    // Shots cost gold as usual.
+    // The cleared gun-3 bullet's 15 gold came back; shots cost gold as usual.
+    EXPECT_EQ(field()->goldNum, gold + 15);
     allowRapidFire();
     shoot({100, 450});
-    EXPECT_EQ(field()->goldNum, gold - cannon()->cost);
+    EXPECT_EQ(field()->goldNum, gold + 15 - cannon()->cost);
 }
 
 TEST_F(PlayShouHuTest, TheGuardButtonDoesNothingWhileTheFieldIsPaused) {
@@ -282,6 +283,36 @@ TEST_F(PlayShouHuTest, AThiefKilledWhileRisingWithItsFlowerGivesNothingBack) {
     EXPECT_EQ(overlay()->flowersOnLawn(), 39);
     advance(2);
     EXPECT_EQ(field()->goldNum, gold + 10); // 10 whatever the multiplier
+}
+
+// A thief hit just before it eats is not left red and out of reach: its rise can be shot.
+TEST_F(PlayShouHuTest, AThiefHitAsItStartsToEatCanBeShotWhileRising) {
+    enterQuietPlay();
+    startMode();
+    allowRapidFire();
+    Enemy* thief = tick(seedFor(true));
+    ASSERT_NE(thief, nullptr);
+    step(frames(4) - 6); // on its flower, a few frames before it eats
+    ASSERT_NE(thief->flower, nullptr);
+    thief->hurt(1);
+    ASSERT_TRUE(thief->isZhongDan);
+    step(8);
+    ASSERT_EQ(thief->flower, nullptr); // eaten, rising
+    EXPECT_FALSE(thief->isZhongDan);
+    EXPECT_EQ(thief->getColor(), engine::kWhite);
+    // A bullet stopped in the middle of the rising thief hits it in the next frame.
+    const int hp = thief->hp;
+    thief->retain(); // a kill frees it at once
+    shoot({100, 450});
+    ASSERT_EQ(liveBullets(), 1u);
+    Bullet* shot = bullet(0);
+    shot->stopAllActions();
+    thief->pause(); // stands still for the frame
+    shot->setPosition(
+        shot->getParent()->convertToNodeSpace(field()->convertToWorldSpace(centreOfBox(thief))));
+    step();
+    EXPECT_LT(thief->hp, hp);
+    thief->release();
 }
 
 TEST_F(PlayShouHuTest, WhenEveryFlowerIsClaimedNoThiefComes) {
