@@ -2,7 +2,8 @@
 // and the free stomp offered once per player, 15 s into play (the tip opens through PlayTips.cpp).
 //
 // The stomp is timed by actions on Play and on its two feet, so pausing the field (any dialog)
-// freezes it and it goes on afterwards. While it runs, `inDaZhao` makes kills worth their value
+// freezes it and it goes on afterwards. While it runs (with two stomps at once, until the last of
+// them ends), `inDaZhao` makes kills worth their value
 // without the bet multiplier (PlayHits.cpp); its end kills every zombie then on the field that is
 // not already dying, so zombies that arrived during the stomp die too. Random draws: the 60 offsets
 // of a shake when it starts (x before y, step by step), then three per dust cloud when it appears.
@@ -123,6 +124,7 @@ void Play::onShopEvent(const Event& event, const EventResult* /*result*/) {
 }
 
 void Play::showDaZhao() {
+    ++runningStomps_;
     inDaZhao = true;
     showDaZhaoStep1();
     std::vector<engine::FiniteTimeAction*> clouds{engine::Delay::create(kFirstSmoke),
@@ -190,7 +192,9 @@ void Play::showDaZhaoOver(engine::Node* node) {
             }
         }
     }
-    inDaZhao = false;
+    // A second stomp (the free one, started while the first ran) keeps the flag until its own end.
+    runningStomps_ = std::max(0, runningStomps_ - 1);
+    inDaZhao = runningStomps_ > 0;
 }
 
 void Play::showSmoke(engine::Node* node) {

@@ -216,6 +216,38 @@ TEST_F(PlayDaZhaoTest, TwoStompsAtOnceEndWithTheFieldAtRest) {
     EXPECT_EQ(field()->getActionByTag(kShockTag), nullptr);
 }
 
+// The free stomp started while a bought one runs: the flag holds until the second ends, so its kills
+// stay unmultiplied and the ultimate button stays refused until then.
+TEST_F(PlayDaZhaoTest, OverlappingStompsHoldTheFlagUntilTheLastEnds) {
+    enterQuietPlayWithGold(100000);
+    setMultiplier(50);
+    allowRapidFire();
+    field()->showDaZhao();
+    step(frames(1.0));
+    field()->showDaZhao(); // the free stomp's path
+    step(frames(kStompSeconds - 1.0) + 2);
+    ASSERT_TRUE(field()->inDaZhao) << "the first stomp's end cleared the flag";
+    tapItem(findItem(kDaZhaoButton, field()));
+    EXPECT_EQ(field()->openKuang, nullptr);
+    EXPECT_FALSE(field()->isPaused);
+
+    Enemy* target = placeEnemy(9, {400, 200});
+    target->hp = 1;
+    const int value = target->value; // 80
+    const int gold = field()->goldNum;
+    shoot(kStraightUp);
+    for (int i = 0; i < frames(0.5) && !target->isDying; ++i) {
+        step();
+    }
+    ASSERT_TRUE(target->isDying);
+    ASSERT_TRUE(field()->inDaZhao);
+    const int framesLeft = stepUntilStompOver();
+    ASSERT_GT(framesLeft, 0);
+    advance(2.5);
+    EXPECT_EQ(field()->goldNum, gold - cannon()->cost * 50 + value);
+    EXPECT_NE(openConfirmation(), nullptr); // and the button works again
+}
+
 TEST_F(PlayDaZhaoTest, TheEndKillsEveryZombieNotDyingEachWorthItsValueUnmultiplied) {
     enterQuietPlayWithGold(100000);
     setMultiplier(50);
