@@ -8,6 +8,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/actors/Bullet.h"
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
@@ -147,10 +148,9 @@ json readRockets(const Play* play) {
             continue;
         }
         const engine::Node* projectile = child->getChildren().front();
-        if (projectile->getTag() == Gun::kRocketType &&
-            dynamic_cast<const engine::Sprite*>(projectile) != nullptr &&
+        if (projectile->getTag() == Gun::kRocketType && dynamic_cast<const Bullet*>(projectile) != nullptr &&
             (play->bulletArray == nullptr ||
-             !play->bulletArray->contains(static_cast<const engine::Sprite*>(projectile)))) {
+             !play->bulletArray->contains(static_cast<const Bullet*>(projectile)))) {
             list.push_back(point(onField(projectile)));
         }
     }

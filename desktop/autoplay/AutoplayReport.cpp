@@ -11,7 +11,8 @@ namespace {
 
 const char* const kSummed[] = {"frames",         "shotsFired", "shotsRefused", "goldSpentOnShots",
                                "goldWonByKills", "stomps",     "freeStomps",   "goldSpentOnStomps",
-                               "bonusModes",     "guardModes", "flowerGold",   "playSessions"};
+                               "bonusModes",     "guardModes", "flowerGold",   "playSessions",
+                               "goldRefunded"};
 
 } // namespace
 

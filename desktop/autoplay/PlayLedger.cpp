@@ -2,6 +2,7 @@
 
 #include "engine/2d/NumberLabel.h"
 #include "engine/2d/Sprite.h"
+#include "game/actors/Bullet.h"
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/dialogs/JieSuoLayer.h"
@@ -52,6 +53,9 @@ const char* featureName(PlayLedger::Feature feature) {
 
 void PlayLedger::observe(const Play* play, double time) {
     if (play != tracked_) {
+        if (tracked_ != nullptr) {
+            settleFlights();
+        }
         tracked_ = play;
         if (play != nullptr) {
             startAccount(play);
@@ -69,6 +73,16 @@ void PlayLedger::observe(const Play* play, double time) {
     }
 }
 
+void PlayLedger::settleFlights() {
+    for (const auto& [node, coin] : coins_) {
+        if (coin.centre) {
+            goldWonByKills += coin.tag;
+            account(coin.feature, coin.key).won += coin.tag;
+        }
+    }
+    coins_.clear();
+}
+
 void PlayLedger::startAccount(const Play* play) {
     ++playSessions;
     expected_ = play->goldNum;
@@ -76,6 +90,7 @@ void PlayLedger::startAccount(const Play* play) {
     rockets_.clear();
     coins_.clear();
     enemies_.clear();
+    paidInFlight_ = 0;
     gun_ = nullptr;
     inDaZhao_ = play->inDaZhao;
     freeTipOpen_ = false;
@@ -123,6 +138,11 @@ void PlayLedger::observeFeatures(const Play* play) {
             expected_ -= kStompCost;
         }
     }
+    // A mode's start and end clear the field: every bullet of last frame goes, paid back.
+    if (play->inCaiJin != inCaiJin_ || play->inShouHu != inShouHu_) {
+        goldRefunded += paidInFlight_;
+        expected_ += paidInFlight_;
+    }
     if (play->inCaiJin && !inCaiJin_) {
         ++bonusModes;
     }
@@ -156,8 +176,10 @@ void PlayLedger::observeShots(const Play* play) {
         return it == seen.end() || travelled < it->second;
     };
     std::map<const void*, float> bullets;
+    paidInFlight_ = 0;
     for (size_t i = 0; i < play->bulletArray->count(); ++i) {
-        const engine::Node* bullet = play->bulletArray->at(i);
+        const Bullet* bullet = play->bulletArray->at(i);
+        paidInFlight_ += bullet->shot.paid;
         const float travelled = bullet->getPosition().length();
         bullets[bullet] = travelled;
         fired += isNew(bullets_, bullet, travelled) ? 1 : 0;
@@ -317,6 +339,7 @@ nlohmann::ordered_json PlayLedger::toJson() const {
         {"bonusModes", bonusModes},
         {"guardModes", guardModes},
         {"flowerGold", flowerGold},
+        {"goldRefunded", goldRefunded},
         {"playSessions", playSessions},
         {"killsByType", kills},
         {"byGunAndBet", accounts},

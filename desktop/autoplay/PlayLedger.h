@@ -2,8 +2,9 @@
 // bullets and rockets (a shot charged), the gun's rate-of-fire stamp moving without a projectile (a
 // shot refused), coin groups appearing (a kill and its reward), the centre coin of a group leaving
 // (its gold landing), the stomp starting (1000 gold unless the free-stomp tip was just closed) and
-// the guard mode's result showing its flower gold. It never changes the game and never reads a
-// game member that exists only for it.
+// the guard mode's result showing its flower gold, a mode starting or ending (the bullets it clears
+// give back what was paid for them), and a Play ending (the rewards still flying are the player's).
+// It never changes the game and never reads a game member that exists only for it.
 //
 // From these it keeps the gold the player should hold (`expectedGold`), which the invariant check
 // compares with goldNum every frame, and the totals of the economy report. A new Play (after going
@@ -54,6 +55,8 @@ public:
     int64_t bonusModes = 0;
     int64_t guardModes = 0;
     int64_t flowerGold = 0;
+    // Paid for bullets that a mode's start or end cleared away, and given back.
+    int64_t goldRefunded = 0;
     int64_t playSessions = 0;
     std::array<int64_t, 19> killsByType{};
     // Ordinary play, key gun * 100 + bet.
@@ -77,6 +80,8 @@ private:
     };
 
     void startAccount(const Play* play);
+    // The tracked Play has ended: the rewards still flying were added to the player's gold.
+    void settleFlights();
     void observeShots(const Play* play);
     void observeCoins(const Play* play);
     void observeFeatures(const Play* play);
@@ -92,6 +97,8 @@ private:
     std::map<const void*, float> rockets_;
     std::map<const void*, Coin> coins_;
     std::map<const void*, std::pair<bool, int>> enemies_;
+    // What the bullets in flight last frame were paid.
+    int64_t paidInFlight_ = 0;
     const void* gun_ = nullptr;
     int64_t lastFireTime_ = 0;
     bool inDaZhao_ = false;

@@ -53,7 +53,7 @@ Play* Play::createTun() {
         return nullptr;
     }
     play->enemyArray = keepArray<Enemy>(kEnemyCapacity);
-    play->bulletArray = keepArray<engine::Sprite>(kBulletCapacity);
+    play->bulletArray = keepArray<Bullet>(kBulletCapacity);
     play->gunButtons = keepArray<GunButton>(kGunButtonCapacity);
     if (play->enemyArray == nullptr || play->bulletArray == nullptr || play->gunButtons == nullptr) {
         return nullptr; // autoreleased: the destructor frees what was made
@@ -71,6 +71,9 @@ Play* Play::createTun() {
 
 Play::~Play() {
     AppManager* manager = AppManager::sharedInstance();
+    // Rewards still flying to the gold panel are the player's: they are added, not lost.
+    addGold(goldInFlight_);
+    goldInFlight_ = 0;
     manager->gold = goldNum;
     dropArray(gunButtons);
     dropArray(enemyArray);

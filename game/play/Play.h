@@ -21,6 +21,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/RetainedArray.h"
+#include "game/actors/Bullet.h"
 #include "game/events/EventSender.h"
 #include "game/events/IEventListener.h"
 
@@ -68,8 +69,13 @@ public:
     void menuFanBeiCallback(engine::Object* sender);
     // Shows the cost of one shot on the cost panel, with a short pulse.
     void setPayGold(int value);
-    // Shows the gold and stores it in AppManager (which saves it when the app goes to the background).
+    // Shows the gold and stores it, with the gold still flying to the panel, in AppManager (which
+    // saves it when the app goes to the background or exits).
     void setGoldNum(int value);
+    // The gold of the rewards whose coins are still flying to the panel.
+    int64_t goldInFlight() const;
+    // goldNum with the gold in flight: what the player holds once every coin has landed.
+    int32_t goldWithFlights() const;
     // The bet multiplier: the tag of beiSprite (1, 2, 5, 10, 20 or 50).
     int betMultiplier() const;
 
@@ -82,7 +88,8 @@ public:
     void makeBoss(engine::Node* node);
     // End of a walk: the zombie leaves without reward.
     void makeEnemyOver(engine::Node* enemy);
-    // Removes every live bullet and zombie at once (the rocket and coins in flight go on).
+    // Removes every live bullet and zombie at once (the rocket and coins in flight go on); each
+    // bullet gives back the gold paid for it.
     void removeAllEnemy();
 
     // --- shooting (PlayShooting.cpp) ---
@@ -93,17 +100,22 @@ public:
     bool makeFireHuoJian(float angle, float x, float y);
     void makeFireOver(engine::Node* bullet);
     void makeFireHuoJianOver(engine::Node* rocket);
-    // Turns a type-1 bullet after a hit; true when it was removed instead.
+    // Turns a type-1 bullet after a hit (its next leg at its own gun's speed); true when it was
+    // removed instead.
     bool rotateBullet(engine::Node* bullet);
 
     // --- hits and rewards (PlayHits.cpp) ---
     // The per-frame step: the hit test, then the gold display.
     void update(float dt) override;
     void bulletAndEnemy();
-    // Impact spark at (x, y); for types 4 and 5 also the explosion that hurts the zombies in it.
+    // Impact spark at (x, y); for types 4 and 5 also the explosion that hurts the zombies in it, by
+    // the rules of the selected gun at the bet of the moment.
     void showBulletSpark(int type, float x, float y);
+    // The same for a projectile's spark: the explosion follows the rules the shot carries.
+    void showBulletSpark(int type, float x, float y, const Bullet::Shot& rules);
     void onEvent_Enemy(const Event& event, const EventResult* result);
-    // The coin flight and the floating number; `gold` reaches goldNum when the centre coin lands.
+    // The coin flight and the floating number; `gold` reaches goldNum when the centre coin lands (or
+    // when Play ends before it has).
     void showGoldAct(int gold, float x, float y);
     void playGoldSound(engine::Node* node);
     void showGoldActOver(engine::Node* coin);
@@ -192,7 +204,7 @@ public:
     engine::NumberLabel* payGoldLabel = nullptr;
     engine::RetainedArray<Enemy>* enemyArray = nullptr;
     // Ordinary bullets only (each the one child of its carrier node); never the rocket.
-    engine::RetainedArray<engine::Sprite>* bulletArray = nullptr;
+    engine::RetainedArray<Bullet>* bulletArray = nullptr;
     // In gun-type order 0..5.
     engine::RetainedArray<GunButton>* gunButtons = nullptr;
     int32_t enemyCount = 0;
@@ -239,22 +251,32 @@ private:
     void countCaiJinKill();
     // The muzzle of the cannon in field coordinates.
     engine::Vec2 muzzlePoint() const;
-    // Takes the cost of one shot (cost x multiplier) unless the bonus mode runs; false when the gold
-    // does not cover it.
-    bool chargeShot();
+    // Takes the cost of one shot (cost x multiplier) unless the bonus mode runs and sets `paid` to
+    // what was taken; false (nothing taken) when the gold does not cover it.
+    bool chargeShot(int64_t* paid);
     // Adds `carrier` at the muzzle turned by `angle` and puts `projectile` at its origin.
-    void addCarrier(engine::Node* carrier, engine::Sprite* projectile, float angle);
-    void removeBullet(engine::Sprite* bullet);
+    void addCarrier(engine::Node* carrier, Bullet* projectile, float angle);
+    void removeBullet(Bullet* bullet);
     // Gun button of gun `type`, or null.
     GunButton* findGunButton(int type) const;
-    // Hurts `enemy` with the selected gun's power; the zombie may leave the field meanwhile.
-    void hurtEnemy(Enemy* enemy);
+    // Hurts `enemy` with the shot's power; a kill is paid at the shot's multiplier. The zombie may
+    // leave the field meanwhile.
+    void hurtEnemy(Enemy* enemy, const Bullet::Shot& rules);
     // The gold of one kill of a zombie worth `value`.
     int reward(int value) const;
-    // Tests one bullet against the zombies; true when the bullet was used up (and removed).
-    bool hitTestBullet(engine::Sprite* bullet, int gunType, bool hurtOnContact, bool pierce);
+    // Tests one bullet against the zombies by the rules it carries; true when the bullet was used
+    // up (and removed).
+    bool hitTestBullet(Bullet* bullet);
     // Hurts every zombie whose foot point lies in the bottom `areaFraction` of the spark's box.
-    void explode(engine::Sprite* spark, float areaFraction);
+    void explode(engine::Sprite* spark, float areaFraction, const Bullet::Shot& rules);
     // Moves and lifts: fire when not paused, the cooldown passes and the point is above the line.
     void fireOnDrag(engine::Touch* touch);
+
+    // The multiplier of the shot whose hit is being dealt (0: none); a kill reported meanwhile is
+    // paid at it.
+    int32_t killMultiplier_ = 0;
+    // The gold of the centre coins still flying.
+    int64_t goldInFlight_ = 0;
+    // Stomps started and not yet ended; inDaZhao holds while any runs.
+    int runningStomps_ = 0;
 };

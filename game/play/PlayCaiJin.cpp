@@ -6,8 +6,10 @@
 // makeEnemyOfCaiJin twice and walks the third, and no bosses (PlaySpawning.cpp). Here: the start,
 // the two extra zombies of every tick, the count of kills and the end.
 //
-// The gold figure of the result is the change of goldNum since the start: coins still flying when
-// the countdown ends are not in it, gold spent meanwhile (a stomp) lowers it.
+// The gold figure of the result is the change of the player's gold since the start, counting the
+// rewards still flying to the panel at either end (those flying at the start were won before the
+// mode; those flying at the end were won in it and land once the field runs again); gold spent
+// meanwhile (a stomp) lowers it.
 #include "engine/Engine.h"
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
@@ -16,6 +18,10 @@
 #include "game/dialogs/CaiJinLayer.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "game/play/Play.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -52,13 +58,15 @@ void Play::createCaiJinLayer() {
     addChild(overlay, kZModeOverlay);
     overlay->setListener(this, &Play::onCaiJinEvent);
     overlay->runComeOut();
-    overlay->goldAtStart = goldNum;
+    overlay->goldAtStart = goldWithFlights();
 }
 
 void Play::onCaiJinEvent(const Event& event, const EventResult* /*result*/) {
     if (event.type == CaiJinLayer::kEventEnd && caiJinLayer != nullptr) {
         createJieSuanLayer(JieSuoLayer::kCaiJinId, caiJinLayer->killCount,
-                           goldNum - caiJinLayer->goldAtStart);
+                           static_cast<int>(std::clamp<int64_t>(
+                               static_cast<int64_t>(goldWithFlights()) - caiJinLayer->goldAtStart,
+                               std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     }
     // The frame's step that copies goldNum into the settings object is paused under the result:
     // copy it here, so that what is saved is the gold of this moment.

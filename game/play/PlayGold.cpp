@@ -11,6 +11,14 @@
 
 namespace {
 
+// A stored gold value is loaded unchanged, however large or negative; sums saturate instead of
+// overflowing.
+int32_t saturatedGold(int64_t sum) {
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(sum < kMin ? kMin : (sum > kMax ? kMax : sum));
+}
+
 struct BetStep {
     int current;
     int next;
@@ -75,16 +83,20 @@ void Play::setGoldNum(int value) {
             goldNumLabel->setString(text);
         }
     }
-    // Stored even without a label: what the app saves when it goes to the background must be the
-    // gold of the last frame.
-    AppManager::sharedInstance()->gold = value;
+    // Stored even without a label: what the app saves when it goes to the background or exits must
+    // be the gold of the last frame, with the rewards still flying to the panel (they are the
+    // player's, and a process ended meanwhile must not lose them).
+    AppManager::sharedInstance()->gold = saturatedGold(static_cast<int64_t>(value) + goldInFlight_);
+}
+
+int64_t Play::goldInFlight() const {
+    return goldInFlight_;
+}
+
+int32_t Play::goldWithFlights() const {
+    return saturatedGold(static_cast<int64_t>(goldNum) + goldInFlight_);
 }
 
 void Play::addGold(int64_t delta) {
-    // A stored gold value is loaded unchanged, however large or negative; sums saturate instead of
-    // overflowing.
-    const int64_t sum = static_cast<int64_t>(goldNum) + delta;
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    goldNum = static_cast<int32_t>(sum < kMin ? kMin : (sum > kMax ? kMax : sum));
+    goldNum = saturatedGold(static_cast<int64_t>(goldNum) + delta);
 }

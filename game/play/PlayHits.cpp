@@ -1,11 +1,14 @@
 // The per-frame hit test of every live bullet against every live zombie, the sparks and explosions,
-// the reward of a kill and its coin flight. Gold reaches goldNum only when the centre coin lands.
+// the reward of a kill and its coin flight. Gold reaches goldNum when the centre coin lands, or when
+// Play ends with the coin still flying (the destructor adds what is in flight).
 //
-// The hit rules come from the gun selected at the moment of the hit; only the spark follows the gun
-// that fired the bullet (its tag). Hurting a zombie may report its death at once, and a zombie of
+// The hit rules, the hit sound and the multiplier of a kill's reward come from the shot the
+// projectile carries (Bullet::Shot), fixed when it was fired. Hurting a zombie may report its death
+// at once, and a zombie of
 // kinds 14..18 then leaves enemyArray inside the call: the reverse walks stay valid because only the
 // zombie being visited (or, by an explosion, which always uses up its bullet) is removed.
 #include "engine/Engine.h"
+#include "game/actors/Bullet.h"
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/app/AppManager.h"
@@ -77,24 +80,23 @@ void Play::update(float /*dt*/) {
 }
 
 void Play::bulletAndEnemy() {
-    if (bulletArray == nullptr || bulletArray->count() == 0 || gun == nullptr) {
+    if (bulletArray == nullptr || bulletArray->count() == 0) {
         return;
     }
-    const int type = gun->type;
-    const bool hurtOnContact = gun->isHurtOnContact;
-    const bool pierce = gun->isPierce;
     for (size_t i = bulletArray->count(); i-- > 0;) {
-        engine::Sprite* bullet = bulletArray->at(i);
+        Bullet* bullet = bulletArray->at(i);
         if (bullet == nullptr) {
             return;
         }
         if (enemyArray != nullptr && enemyArray->count() != 0) {
-            hitTestBullet(bullet, type, hurtOnContact, pierce);
+            hitTestBullet(bullet);
         }
     }
 }
 
-bool Play::hitTestBullet(engine::Sprite* bullet, int gunType, bool hurtOnContact, bool pierce) {
+bool Play::hitTestBullet(Bullet* bullet) {
+    // A copy: the bullet may be removed (and die) before the last use of its rules.
+    const Bullet::Shot rules = bullet->shot;
     // The bullet stands still during the test: its place is computed once. Zombies are children of
     // Play, so the field point goes into a zombie's space through its own transform alone.
     const engine::Node* carrier = bullet->getParent();
@@ -116,21 +118,21 @@ bool Play::hitTestBullet(engine::Sprite* bullet, int gunType, bool hurtOnContact
         if (!target.containsPoint(enemy->getNodeToParentTransform().inverse().apply(at))) {
             continue;
         }
-        if (gunType >= 0 && gunType < Gun::kTypeCount) {
-            AppManager::sharedInstance()->playSound(kHitSounds[gunType], false);
+        if (rules.gunType >= 0 && rules.gunType < Gun::kTypeCount) {
+            AppManager::sharedInstance()->playSound(kHitSounds[rules.gunType], false);
         }
-        if (!hurtOnContact) {
-            showBulletSpark(sparkType, at.x, at.y);
+        if (!rules.isHurtOnContact) {
+            showBulletSpark(sparkType, at.x, at.y, rules);
             removeBullet(bullet);
             return true;
         }
-        hurtEnemy(enemy);
-        showBulletSpark(sparkType, at.x, at.y);
-        if (gunType == 1) {
+        hurtEnemy(enemy, rules);
+        showBulletSpark(sparkType, at.x, at.y, rules);
+        if (rules.gunType == 1) {
             if (rotateBullet(bullet)) {
                 return true;
             }
-        } else if (!pierce) {
+        } else if (!rules.isPierce) {
             removeBullet(bullet);
             return true;
         }
@@ -138,17 +140,26 @@ bool Play::hitTestBullet(engine::Sprite* bullet, int gunType, bool hurtOnContact
     return false;
 }
 
-void Play::hurtEnemy(Enemy* enemy) {
-    if (gun == nullptr) {
-        return;
-    }
+void Play::hurtEnemy(Enemy* enemy, const Bullet::Shot& rules) {
     // A zombie that dies at once (kinds 14..18) is removed from the field inside hurt(); it lives
-    // until the call has returned.
+    // until the call has returned. A kill reported meanwhile is paid at the shot's multiplier.
     engine::KeepAlive keep(enemy);
-    enemy->hurt(gun->power);
+    const int32_t outer = killMultiplier_;
+    killMultiplier_ = rules.multiplier;
+    enemy->hurt(rules.power);
+    killMultiplier_ = outer;
 }
 
 void Play::showBulletSpark(int type, float x, float y) {
+    // Called without a shot (not by a projectile): the selected gun at the bet of the moment.
+    Bullet::Shot rules;
+    if (gun != nullptr) {
+        rules = Bullet::shotOf(*gun, betMultiplier(), 0);
+    }
+    showBulletSpark(type, x, y, rules);
+}
+
+void Play::showBulletSpark(int type, float x, float y, const Bullet::Shot& rules) {
     if (type < 0 || type >= Gun::kTypeCount) {
         return;
     }
@@ -170,11 +181,11 @@ void Play::showBulletSpark(int type, float x, float y) {
     spark->runAction(
         engine::Sequence::create({engine::Animate::create(animation), engine::RemoveSelf::create()}));
     if (kind.area > 0) {
-        explode(spark, kind.area);
+        explode(spark, kind.area, rules);
     }
 }
 
-void Play::explode(engine::Sprite* spark, float areaFraction) {
+void Play::explode(engine::Sprite* spark, float areaFraction, const Bullet::Shot& rules) {
     if (enemyArray == nullptr) {
         return;
     }
@@ -189,7 +200,7 @@ void Play::explode(engine::Sprite* spark, float areaFraction) {
         }
         if (!enemy->isDying && !enemy->isZhongDan &&
             area.containsPoint(toSpark.apply(enemy->getPosition()))) {
-            hurtEnemy(enemy);
+            hurtEnemy(enemy, rules);
         }
     }
 }
@@ -204,7 +215,9 @@ int Play::reward(int value) const {
     if (inDaZhao) {
         return value;
     }
-    return static_cast<int>(static_cast<float>(value) * static_cast<float>(betMultiplier()));
+    // The multiplier the killing shot was paid at; a kill outside any shot takes the bet of now.
+    const int32_t multiplier = killMultiplier_ > 0 ? killMultiplier_ : betMultiplier();
+    return static_cast<int>(static_cast<float>(value) * static_cast<float>(multiplier));
 }
 
 void Play::onEvent_Enemy(const Event& event, const EventResult* /*result*/) {
@@ -243,6 +256,9 @@ void Play::showGoldAct(int gold, float x, float y) {
         }
         if (coin == nullptr) {
             continue;
+        }
+        if (i == 0) {
+            goldInFlight_ += gold; // until it lands, or Play ends and adds it
         }
         coin->setTag(gold);
         coin->setPosition(start);
@@ -288,6 +304,7 @@ void Play::playGoldSound(engine::Node* /*node*/) {
 }
 
 void Play::showGoldActOver(engine::Node* coin) {
+    goldInFlight_ -= coin->getTag();
     addGold(coin->getTag());
     coin->removeFromParent(true);
 }

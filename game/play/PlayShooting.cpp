@@ -3,8 +3,11 @@
 //
 // A projectile is the only child of a carrier node on the field, placed at the muzzle and turned by
 // the firing angle, so the projectile moves along the carrier's own up axis. Removing a bullet means
-// taking it out of bulletArray and removing its carrier.
+// taking it out of bulletArray and removing its carrier. Every projectile carries the rules of its
+// shot (its gun's damage and behaviour, the multiplier and the gold it was paid at): what it does
+// later never depends on the gun or the bet selected by then.
 #include "engine/Engine.h"
+#include "game/actors/Bullet.h"
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
 #include "game/app/AppManager.h"
@@ -37,12 +40,6 @@ constexpr engine::Vec2 kMuzzle{0.5f, 0.9f};
 // A type-1 bullet shrinks by this much at each hit and is removed once it is this small.
 constexpr double kBounceShrink = 0.1;
 constexpr float kSmallestBounce = 0.5f;
-
-// A projectile without its picture still flies, hits and explodes; it just shows nothing.
-engine::Sprite* projectileSprite(const char* frame) {
-    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
-    return sprite != nullptr ? sprite : engine::Sprite::create();
-}
 
 } // namespace
 
@@ -82,13 +79,14 @@ bool Play::makeFire(int type, float angle) {
         return false;
     }
     // Everything is made before the gold is taken, so a shot that cannot be made costs nothing.
-    engine::Sprite* bullet = projectileSprite(kProjectiles[type].frame);
+    Bullet::Shot rules = Bullet::shotOf(*gun, betMultiplier(), 0);
+    rules.gunType = type;
+    Bullet* bullet = Bullet::createWithSpriteFrameName(kProjectiles[type].frame, rules);
     engine::Node* carrier = engine::Node::create();
-    if (bullet == nullptr || carrier == nullptr || !chargeShot()) {
+    if (bullet == nullptr || carrier == nullptr || !chargeShot(&bullet->shot.paid)) {
         return false;
     }
     AppManager::sharedInstance()->playSound(kProjectiles[type].sound, false);
-    bullet->setTag(type);
     addCarrier(carrier, bullet, angle);
     const float seconds = kRange / static_cast<float>(gun->bulletSpeed);
     bullet->runAction(engine::Sequence::create(
@@ -102,13 +100,14 @@ bool Play::makeFireHuoJian(float angle, float x, float y) {
     if (gun == nullptr) {
         return false;
     }
-    engine::Sprite* rocket = projectileSprite(kProjectiles[Gun::kRocketType].frame);
+    Bullet::Shot rules = Bullet::shotOf(*gun, betMultiplier(), 0);
+    rules.gunType = Gun::kRocketType;
+    Bullet* rocket = Bullet::createWithSpriteFrameName(kProjectiles[Gun::kRocketType].frame, rules);
     engine::Node* carrier = engine::Node::create();
-    if (rocket == nullptr || carrier == nullptr || !chargeShot()) {
+    if (rocket == nullptr || carrier == nullptr || !chargeShot(&rocket->shot.paid)) {
         return false;
     }
     AppManager::sharedInstance()->playSound(kProjectiles[Gun::kRocketType].sound, false);
-    rocket->setTag(Gun::kRocketType);
     addCarrier(carrier, rocket, angle);
     const engine::Vec2 target{x, y};
     const float seconds = carrier->getPosition().distance(target) / static_cast<float>(gun->bulletSpeed);
@@ -120,21 +119,23 @@ bool Play::makeFireHuoJian(float angle, float x, float y) {
 }
 
 void Play::makeFireOver(engine::Node* bullet) {
-    removeBullet(static_cast<engine::Sprite*>(bullet));
+    removeBullet(static_cast<Bullet*>(bullet));
 }
 
-void Play::makeFireHuoJianOver(engine::Node* rocket) {
+void Play::makeFireHuoJianOver(engine::Node* node) {
+    // Read before the carrier goes: the rocket may die with it.
+    const Bullet::Shot rules = static_cast<Bullet*>(node)->shot;
     engine::Vec2 landing;
-    if (engine::Node* carrier = rocket->getParent()) {
-        landing = carrier->getNodeToParentTransform().apply(rocket->getPosition());
+    if (engine::Node* carrier = node->getParent()) {
+        landing = carrier->getNodeToParentTransform().apply(node->getPosition());
         carrier->removeFromParent(true);
     }
-    showBulletSpark(Gun::kRocketType, landing.x, landing.y);
+    showBulletSpark(Gun::kRocketType, landing.x, landing.y, rules);
     AppManager::sharedInstance()->playSound(kRocketLanding, false);
 }
 
 bool Play::rotateBullet(engine::Node* node) {
-    auto* bullet = static_cast<engine::Sprite*>(node);
+    auto* bullet = static_cast<Bullet*>(node);
     const auto scale = static_cast<float>(static_cast<double>(bullet->getScale()) - kBounceShrink);
     if (scale <= kSmallestBounce) {
         removeBullet(bullet);
@@ -155,13 +156,16 @@ bool Play::rotateBullet(engine::Node* node) {
         bullet->setRotation(90);
         leg = {kRange, 0};
     }
-    const float seconds = gun != nullptr ? kRange / static_cast<float>(gun->bulletSpeed) : 0.0f;
+    // The leg flies at the speed of the gun that fired the bullet.
+    const int32_t speed = bullet->shot.bulletSpeed;
+    const float seconds = speed > 0 ? kRange / static_cast<float>(speed) : 0.0f;
     bullet->runAction(engine::Sequence::create(
         {engine::MoveBy::create(seconds, leg), engine::CallFunc::create(this, &Play::makeFireOver)}));
     return false;
 }
 
-bool Play::chargeShot() {
+bool Play::chargeShot(int64_t* paid) {
+    *paid = 0;
     if (inCaiJin) {
         return true;
     }
@@ -170,6 +174,7 @@ bool Play::chargeShot() {
         return false;
     }
     addGold(-cost);
+    *paid = cost;
     return true;
 }
 
@@ -186,14 +191,14 @@ engine::Vec2 Play::muzzlePoint() const {
     return convertToNodeSpace(world);
 }
 
-void Play::addCarrier(engine::Node* carrier, engine::Sprite* projectile, float angle) {
+void Play::addCarrier(engine::Node* carrier, Bullet* projectile, float angle) {
     addChild(carrier, kZBullet);
     carrier->setPosition(muzzlePoint());
     carrier->setRotation(angle);
     carrier->addChild(projectile);
 }
 
-void Play::removeBullet(engine::Sprite* bullet) {
+void Play::removeBullet(Bullet* bullet) {
     // The carrier holds the bullet: read it first, the bullet may die with it.
     engine::Node* carrier = bullet->getParent();
     if (bulletArray != nullptr) {

@@ -5,6 +5,7 @@
 // r = rand() x 2^-31 in single precision; products of r with the type factors (10.1, 3.3, 2.8, 1.5)
 // are formed in double precision, all other arithmetic in single precision, and (int) truncates.
 #include "engine/Engine.h"
+#include "game/actors/Bullet.h"
 #include "game/actors/Enemy.h"
 #include "game/app/AppManager.h"
 #include "game/app/RandomFraction.h"
@@ -189,10 +190,12 @@ void Play::makeEnemyOver(engine::Node* node) {
 void Play::removeAllEnemy() {
     if (bulletArray != nullptr) {
         for (size_t i = bulletArray->count(); i-- > 0;) {
-            engine::Sprite* bullet = bulletArray->at(i);
+            Bullet* bullet = bulletArray->at(i);
             if (bullet == nullptr) {
                 break;
             }
+            // Taken away before its flight could end: what was paid for it comes back.
+            addGold(bullet->shot.paid);
             removeBullet(bullet);
         }
     }

@@ -92,7 +92,8 @@ TEST_F(PlayCaiJinTest, StartingClearsTheFieldWithoutGoldAndCoversTheGarden) {
     placeEnemy(5, {600, 250});
     shoot({100, 450}, 2);
     ASSERT_EQ(liveBullets(), 2u);
-    const int gold = field()->goldNum;
+    // The two cleared bullets give back their 10 gold each before the mode counts from its start.
+    const int gold = field()->goldNum + 2 * 10;
 
     startMode();
     EXPECT_TRUE(field()->inCaiJin);
@@ -110,6 +111,7 @@ TEST_F(PlayCaiJinTest, StartingClearsTheFieldWithoutGoldAndCoversTheGarden) {
     EXPECT_EQ(overlay()->goldAtStart, gold);
     EXPECT_EQ(overlay()->killCount, 0);
     EXPECT_EQ(overlay()->secondsLeft, 60);
+    EXPECT_EQ(field()->goldNum, gold);
     advance(2.5);
     EXPECT_EQ(field()->goldNum, gold); // nothing was rewarded for the cleared zombies
 }
@@ -337,9 +339,20 @@ TEST_F(PlayCaiJinTest, AModeWithoutKillsShowsNoZombiesAndNoGold) {
     EXPECT_EQ(firstRowPicture(result()), "shop/jiesuan_jiangshi.png");
 }
 
-TEST_F(PlayCaiJinTest, TheGoldFigureIsWhatHasLandedLessWhatWasSpent) {
+TEST_F(PlayCaiJinTest, TheGoldFigureIsWhatTheModeWonLessWhatWasSpentWithCoinsInFlightCounted) {
     enterQuietPlay();
+    // A kill just before the mode: its 20 gold is still flying when the mode starts, and lands in
+    // it, but was not won by it.
+    Enemy* before = placeEnemy(0, {400, 150});
+    before->hp = 1;
+    shoot(kStraightUp);
+    step(frames(0.3));
+    ASSERT_TRUE(before->isDying);
+    ASSERT_EQ(field()->goldInFlight(), 20);
     startMode();
+    EXPECT_EQ(overlay()->goldAtStart, field()->goldNum + 20);
+    advance(2);
+    ASSERT_EQ(field()->goldInFlight(), 0);
     const int start = field()->goldNum;
     // Two kills whose coins land, then one whose coins are still flying at the end.
     for (int i = 0; i < 2; ++i) {
@@ -364,13 +377,14 @@ TEST_F(PlayCaiJinTest, TheGoldFigureIsWhatHasLandedLessWhatWasSpent) {
     endAtNextTick();
     ASSERT_TRUE(stepUntilResult(1.2));
     EXPECT_EQ(result()->numLabel->getString(), "3");
-    EXPECT_EQ(result()->goldLabel->getString(), "-900");
-    EXPECT_EQ(test::drawnCells(result()->goldLabel), (std::vector<int>{11, 9, 0, 0})); // the minus drawn
+    // The last kill's 50 are in the figure though its coins are still flying; they land after OK,
+    // once the field runs again.
     EXPECT_EQ(field()->goldNum, start - 900);
-    // The last kill's coins land after OK, once the field runs again.
+    EXPECT_EQ(result()->goldLabel->getString(), "-850");
+    EXPECT_EQ(test::drawnCells(result()->goldLabel), (std::vector<int>{11, 8, 5, 0})); // the minus drawn
     pressOk();
     advance(2);
-    EXPECT_EQ(field()->goldNum, start - 900 + 50);
+    EXPECT_EQ(field()->goldNum, start - 850);
 }
 
 TEST_F(PlayCaiJinTest, PausingTheFieldFreezesTheCountdown) {

@@ -2,6 +2,7 @@
 // when it ends.
 #include "PlayFixture.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
+#include "game/app/ManagerScene.h"
 
 namespace play_test {
 namespace {
@@ -161,33 +162,73 @@ TEST_F(PlayDisplayTest, PlayStartsATenthOfASecondAfterTheFieldIsBuilt) {
     EXPECT_EQ(liveBullets(), 1u);
 }
 
-TEST_F(PlayDisplayTest, LeavingSavesTheGoldOfThatMomentAndCoinsInFlightAddNothing) {
-    launchToTitle();
-    AppManager::sharedInstance()->gold = 1000;
-    AppManager::sharedInstance()->bullet4 = 9;
-    enterQuietPlay();
-    Enemy* enemy = placeEnemy(0, {400, 150});
-    enemy->hp = 1;
-    shoot(kStraightUp);
-    for (int i = 0; i < frames(1) && !enemy->isDying; ++i) {
-        step();
+// A kill at multiplier 10 (200 gold), then the player leaves before its coins land: by every way
+// out the reward is the player's, added once, before the gold is handed back and saved.
+TEST_F(PlayDisplayTest, EveryWayOutKeepsTheRewardsStillInFlight) {
+    enum class Way { Home, RootRemovesPlay, AppExit, BackgroundThenHome };
+    for (Way way : {Way::Home, Way::RootRemovesPlay, Way::AppExit, Way::BackgroundThenHome}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        launchToTitle();
+        AppManager::sharedInstance()->gold = 1000;
+        AppManager::sharedInstance()->bullet4 = 9;
+        enterQuietPlay();
+        for (int i = 0; i < 3; ++i) {
+            tapItem(field()->fanBeiButton); // 2, 5, 10
+        }
+        ASSERT_EQ(field()->betMultiplier(), 10);
+        Enemy* enemy = placeEnemy(0, {400, 150}); // worth 20
+        enemy->hp = 1;
+        shoot(kStraightUp);
+        for (int i = 0; i < frames(1) && !enemy->isDying; ++i) {
+            step();
+        }
+        ASSERT_TRUE(enemy->isDying);
+        ASSERT_EQ(spritesShowing("drop_gold_1.png").size(), 5u); // the reward is on its way
+        ASSERT_EQ(field()->goldNum, 990);
+        ASSERT_EQ(field()->goldInFlight(), 200);
+
+        switch (way) {
+        case Way::Home:
+            tapItem(findItem("play/but_stop.png"));
+            step(frames(0.2));
+            tapItem(findItem("pause/but_home.png"));
+            break;
+        case Way::RootRemovesPlay:
+            leavePlay();
+            break;
+        case Way::AppExit:
+            // The root layer's exit saves while the field still stands.
+            managerScene()->menuCloseCallback(nullptr);
+            EXPECT_EQ(reopenStore()->getInt("gold", -1), 1190);
+            break;
+        case Way::BackgroundThenHome:
+            // A process ended in the background loses nothing; back in front, the coins land
+            // and count once.
+            host().enterBackground();
+            step();
+            EXPECT_EQ(reopenStore()->getInt("gold", -1), 1190);
+            host().enterForeground();
+            advance(2);
+            ASSERT_EQ(field()->goldNum, 1190);
+            ASSERT_EQ(field()->goldInFlight(), 0);
+            leavePlay();
+            break;
+        }
+        if (way != Way::AppExit) {
+            step();
+            EXPECT_EQ(play(), nullptr);
+            EXPECT_EQ(AppManager::sharedInstance()->gold, 1190);
+            EXPECT_EQ(reopenStore()->getInt("bullet_4", -1), 9);
+            advance(3);
+            EXPECT_EQ(AppManager::sharedInstance()->gold, 1190);
+            // A new field starts from that gold, at multiplier 1.
+            enterPlay();
+            EXPECT_EQ(field()->goldNumLabel->getString(), "1190");
+            EXPECT_EQ(field()->betMultiplier(), 1);
+        }
+        EXPECT_EQ(reopenStore()->getInt("gold", -1), 1190);
+        TearDown();
     }
-    ASSERT_TRUE(enemy->isDying);
-    ASSERT_EQ(spritesShowing("drop_gold_1.png").size(), 5u); // the reward is on its way
-    EXPECT_EQ(field()->goldNum, 999);
-
-    leavePlay();
-    EXPECT_EQ(play(), nullptr);
-    EXPECT_EQ(AppManager::sharedInstance()->gold, 999);
-    EXPECT_EQ(reopenStore()->getInt("gold", -1), 999);
-    EXPECT_EQ(reopenStore()->getInt("bullet_4", -1), 9);
-    advance(3);
-    EXPECT_EQ(AppManager::sharedInstance()->gold, 999);
-
-    // A new field starts from that gold, at multiplier 1.
-    enterPlay();
-    EXPECT_EQ(field()->goldNumLabel->getString(), "999");
-    EXPECT_EQ(field()->betMultiplier(), 1);
 }
 
 TEST_F(PlayDisplayTest, LeavingBeforePlayStartsKeepsTheStoredGold) {

@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
+#include "game/actors/Bullet.h"
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
@@ -56,7 +57,7 @@ protected:
     // line: every finger fires once when the cooldown allows.
     void shoot(engine::Vec2 point, int fingers = 1);
     size_t liveBullets() const { return play()->bulletArray->count(); }
-    engine::Sprite* bullet(size_t index) const { return play()->bulletArray->at(index); }
+    Bullet* bullet(size_t index) const { return play()->bulletArray->at(index); }
     // A bullet's centre in field coordinates.
     engine::Vec2 bulletPosition(const engine::Sprite* bullet) const;
 

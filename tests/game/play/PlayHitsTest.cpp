@@ -26,15 +26,22 @@ protected:
         allowRapidFire();
     }
 
-    // A bullet of the selected gun, taken out of its flight and put at `point` (field coordinates):
-    // the next frame's hit test sees it there.
-    engine::Sprite* bulletAt(Vec2 point) {
+    // A bullet of the selected gun, taken out of its flight where nothing is hit.
+    Bullet* parkedBullet() {
         shoot({400, 470});
         EXPECT_EQ(liveBullets(), 1u);
-        engine::Sprite* shot = bullet(0);
+        Bullet* shot = bullet(0);
         shot->stopAllActions();
+        return shot;
+    }
+    // Puts the bullet at `point` (field coordinates): the next frame's hit test sees it there.
+    void place(Bullet* shot, Vec2 point) {
         engine::Node* carrier = shot->getParent();
         shot->setPosition(carrier->convertToNodeSpace(field()->convertToWorldSpace(point)));
+    }
+    Bullet* bulletAt(Vec2 point) {
+        Bullet* shot = parkedBullet();
+        place(shot, point);
         return shot;
     }
 
@@ -111,7 +118,7 @@ TEST_F(PlayHitsTest, TypeOneBulletBouncesAtFourHitsAndGoesAtTheFifth) {
     std::vector<Enemy*> hit{placeEnemy(9, {400, 130})};
     const int hp = hit[0]->hp;
     shoot(kStraightUp);
-    engine::Sprite* shot = bullet(0);
+    Bullet* shot = bullet(0);
     ASSERT_EQ(shot->getParent()->getRotation(), 0.0f);
     for (size_t k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
@@ -150,7 +157,7 @@ TEST_F(PlayHitsTest, TypeTwoBulletPiercesEveryZombieOnItsWay) {
         y += column.back()->getContentSize().height + 30;
     }
     shoot(kStraightUp);
-    engine::Sprite* shot = bullet(0);
+    Bullet* shot = bullet(0);
     shot->retain();
     step(frames(1.6) - 4);
     for (const Enemy* enemy : column) {
@@ -240,46 +247,81 @@ TEST_F(PlayHitsTest, ExplosionsHurtTheZombiesWhoseFeetAreInTheirArea) {
     }
 }
 
-TEST_F(PlayHitsTest, AnOldBulletFollowsTheRulesOfTheGunSelectedAtTheHit) {
-    Enemy* enemy = placeEnemy(9, {400, 250});
-    shoot(kStraightUp);
-    ASSERT_EQ(bullet(0)->getTag(), 0);
-    selectGun(4);
-    audio().clear();
-    for (int i = 0; i < frames(1) && liveBullets() > 0; ++i) {
+// A shot's rules are those of the gun that fired it, whatever gun is selected when it hits: its
+// damage, its behaviour on contact, its hit sound and its spark.
+TEST_F(PlayHitsTest, ABulletHitsByTheRulesOfItsOwnGunWhateverIsSelectedLater) {
+    enum class After { Removed, Stays, Bounces };
+    struct Case {
+        int fired, selected;
+        int damage; // -1: hurt by an explosion only, not by the contact
+        const char* spark;
+        const char* sound;
+        After after;
+    };
+    const Case cases[] = {
+        {0, 3, 2, "wd_bullet_effect_0.png", "sound/zhongdan1.mp3", After::Removed},
+        {0, 4, 2, "wd_bullet_effect_0.png", "sound/zhongdan1.mp3", After::Removed},
+        {3, 4, 6, "mg_bullet_effect_0.png", "sound/zhongdan4.mp3", After::Removed},
+        {2, 0, 5, "xrz_bullet_effect_0.png", "sound/zhongdan3.mp3", After::Stays},
+        {1, 0, 3, "wd_bullet_effect_0.png", "sound/zhongdan2.mp3", After::Bounces},
+        {4, 0, -1, "xg_bullet_effect_0.png", "sound/zhongdan5.mp3", After::Removed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gun " << c.fired << " then " << c.selected);
+        selectGun(c.fired);
+        Enemy* enemy = placeEnemy(9, {300, 200}); // 40 hit points
+        Bullet* shot = parkedBullet();
+        shot->retain();
+        selectGun(c.selected);
+        audio().clear();
+        place(shot, pointOf(enemy, 0.5f, 0.5f));
         step();
+        if (c.damage >= 0) {
+            EXPECT_EQ(enemy->hp, 40 - c.damage);
+        }
+        EXPECT_EQ(spritesShowing(c.spark).size(), 1u);
+        EXPECT_EQ(timesPlayed(c.sound), 1);
+        EXPECT_EQ(field()->bulletArray->contains(shot), c.after != After::Removed);
+        if (c.after == After::Bounces) {
+            EXPECT_NEAR(shot->getScale(), 0.9f, 1e-5);
+            EXPECT_EQ(shot->getRotation(), 90.0f);
+        }
+        shot->release();
+        field()->removeAllEnemy();
+        advance(1);
     }
-    EXPECT_EQ(liveBullets(), 0u);
-    EXPECT_EQ(enemy->hp, 40);
-    EXPECT_EQ(spritesShowing("wd_bullet_effect_0.png").size(), 1u);
-    EXPECT_TRUE(spritesShowing("xg_bullet_effect_0.png").empty());
-    EXPECT_EQ(timesPlayed("sound/zhongdan5.mp3"), 1);
 }
 
-TEST_F(PlayHitsTest, AKillIsWorthItsValueByTheRuleOfTheMoment) {
+// Cost is paid at the multiplier of the moment of firing, and the kill is worth the multiplier that
+// was paid, whatever the bet is when the bullet arrives; the special features keep their own rule.
+TEST_F(PlayHitsTest, AKillIsWorthItsValueAtTheMultiplierItsShotWasPaidAt) {
     struct Case {
         const char* what;
-        int multiplier;
+        int firedAt, hitAt;
         bool daZhao, caiJin, shouHu;
         int gold;
     };
     const Case cases[] = {
-        {"value x multiplier", 10, false, false, false, 200},
-        {"at multiplier 50", 50, false, false, false, 1000},
-        {"during a stomp", 10, true, false, false, 20},
-        {"bonus mode", 10, false, true, false, 50},
-        {"guard mode", 10, false, false, true, 10},
-        {"bonus mode in a stomp", 50, true, true, false, 50},
+        {"value x multiplier", 10, 10, false, false, false, 200},
+        {"at multiplier 50", 50, 50, false, false, false, 1000},
+        {"bet raised while it flies", 1, 50, false, false, false, 20},
+        {"bet lowered while it flies", 50, 1, false, false, false, 1000},
+        {"during a stomp", 10, 10, true, false, false, 20},
+        {"bonus mode", 10, 10, false, true, false, 50},
+        {"guard mode", 10, 10, false, false, true, 10},
+        {"bonus mode in a stomp", 50, 50, true, true, false, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setMultiplier(c.multiplier);
+        setMultiplier(c.firedAt);
+        Enemy* enemy = placeEnemy(0, {300, 200}); // value 20
+        enemy->hp = 1;
+        Bullet* shot = parkedBullet();
+        setMultiplier(c.hitAt);
         field()->inDaZhao = c.daZhao;
         field()->inCaiJin = c.caiJin;
         field()->inShouHu = c.shouHu;
-        Enemy* enemy = placeEnemy(0, {300, 200}); // value 20
-        enemy->hp = 1;
-        bulletAt(pointOf(enemy, 0.5f, 0.5f));
+        place(shot, pointOf(enemy, 0.5f, 0.5f));
         const int before = field()->goldNum;
         step();
         ASSERT_TRUE(enemy->isDying);

@@ -133,7 +133,7 @@ TEST_F(PlayShootingTest, ABulletFliesEightHundredPointsAlongTheAimThenGoes) {
         host().touchDown({600, 250});
         step();
         ASSERT_EQ(liveBullets(), 1u);
-        engine::Sprite* shot = bullet(0);
+        Bullet* shot = bullet(0);
         EXPECT_EQ(shot->getTag(), c.gun);
         EXPECT_EQ(shot->getSourceName(), c.frame);
         EXPECT_EQ(timesPlayed(c.sound), 1);

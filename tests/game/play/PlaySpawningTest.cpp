@@ -1,6 +1,7 @@
 // The spawning schedule: a zombie every 0.7 s, a boss every 28 s, their lanes, sides and walk times
 // from seeded draws in the order the schedule makes them, the cap, and the bulk removal.
 #include "PlayFixture.h"
+#include "game/dialogs/JieSuoLayer.h"
 
 #include <cstdlib>
 #include <set>
@@ -206,9 +207,11 @@ TEST_F(PlaySpawningTest, RemoveAllEnemyClearsZombiesAndBulletsButNotTheRocketOrT
     allowRapidFire();
     shoot({700, 450});
     ASSERT_EQ(spritesShowing("cgp_bullet.png").size(), 1u);
-    const int gold = field()->goldNum;
+    // The three gun-0 bullets were paid 1 each; the rocket, which flies on, is not given back.
+    const int gold = field()->goldNum + 3;
 
     field()->removeAllEnemy();
+    EXPECT_EQ(field()->goldNum, gold);
     EXPECT_EQ(field()->enemyCount, 0);
     EXPECT_EQ(field()->enemyArray->count(), 0u);
     EXPECT_EQ(liveBullets(), 0u);
@@ -221,6 +224,62 @@ TEST_F(PlaySpawningTest, RemoveAllEnemyClearsZombiesAndBulletsButNotTheRocketOrT
     EXPECT_EQ(field()->enemyCount, 0);
     EXPECT_TRUE(spritesShowing("cgp_bullet.png").empty());
     EXPECT_EQ(timesPlayed("sound/zhongdan6.mp3"), 1);
+}
+
+// Bullets cleared by a mode's start or end give back what they were paid: their gun's cost times
+// the multiplier they were fired at, whatever the bet is now; free shots of the bonus mode give
+// back nothing.
+TEST_F(PlaySpawningTest, BulletsClearedByAModeGiveBackWhatTheyWerePaid) {
+    struct Volley {
+        int gun, multiplier, shots;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Volley> volleys;
+        bool guard; // the guard mode instead of the bonus mode
+        int refund;
+    };
+    const Case cases[] = {
+        {"two gun-4 bullets at x50, bonus start", {{4, 50, 2}}, false, 2 * 20 * 50},
+        {"bet changed between volleys, guard start", {{0, 1, 2}, {3, 10, 1}}, true, 2 + 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launchToTitle();
+        AppManager::sharedInstance()->gold = 100000;
+        AppManager::sharedInstance()->bullet5 = 25;
+        enterQuietPlay();
+        for (const Volley& v : c.volleys) {
+            if (cannon()->type != v.gun) {
+                tapItem(button(v.gun));
+            }
+            for (int i = 0; i < 6 && field()->betMultiplier() != v.multiplier; ++i) {
+                tapItem(field()->fanBeiButton);
+            }
+            ASSERT_EQ(field()->betMultiplier(), v.multiplier);
+            allowRapidFire();
+            shoot({100, 450}, v.shots);
+        }
+        tapItem(field()->fanBeiButton); // the bet of the moment plays no part
+        const int gold = field()->goldNum;
+        tapItem(c.guard ? field()->shouHuButton : field()->caiJinButton);
+        EXPECT_EQ(liveBullets(), 0u);
+        EXPECT_EQ(field()->goldNum, gold + c.refund);
+
+        // At the mode's end: bullets of the bonus mode were free, those of the guard mode paid.
+        allowRapidFire();
+        shoot({100, 450}, 2);
+        ASSERT_EQ(liveBullets(), 2u);
+        const int beforeEnd = field()->goldNum;
+        const int paid = c.guard ? 2 * cannon()->cost * field()->betMultiplier() : 0;
+        field()->tunPauseLayer(field()); // as under the result dialog
+        IEventListener::Event ok;
+        ok.type = JieSuoLayer::kOkType;
+        field()->onJieSuanEvent(ok, nullptr);
+        EXPECT_EQ(liveBullets(), 0u);
+        EXPECT_EQ(field()->goldNum, beforeEnd + paid);
+        TearDown();
+    }
 }
 
 } // namespace
