@@ -151,16 +151,17 @@ bool AutoplayBot::answerDialog(CommandRunner& runner, bool buyStomp) {
 }
 
 void AutoplayBot::measureWalks(const Play& play) {
-    std::map<const void*, Walk> walks;
+    std::map<uint32_t, Walk> walks;
     for (size_t i = 0; i < play.enemyArray->count(); ++i) {
         const Enemy* enemy = play.enemyArray->at(i);
         Walk walk{enemy->getPosition(), {0, 0}, frame_};
-        if (const auto known = walks_.find(enemy); known != walks_.end() && known->second.seen < frame_) {
+        if (const auto known = walks_.find(enemy->getSerial());
+            known != walks_.end() && known->second.seen < frame_) {
             const float seconds =
                 static_cast<float>(static_cast<double>(frame_ - known->second.seen) * kFrameSeconds);
             walk.velocity = (walk.position - known->second.position) * (1.0f / seconds);
         }
-        walks.emplace(enemy, walk);
+        walks.emplace(enemy->getSerial(), walk);
     }
     walks_ = std::move(walks);
 }
@@ -175,8 +176,11 @@ const Enemy* AutoplayBot::chooseTarget(const Play& play) const {
         if (enemy->isDying || at.x < 30 || at.x > kWidth - 30 || centreY > kFieldTop || centreY < kFireLine) {
             continue;
         }
-        // Near ones first: the bullet is in the air for less time and the lead is surer.
-        const float score = std::hypot(at.x - Play::kGunPosition.x, centreY - Play::kGunPosition.y);
+        // Near ones first: the bullet is in the air for less time and the lead is surer. The squares
+        // of floats are exact in double, so the distance is the same on every processor.
+        const double dx = static_cast<double>(at.x - Play::kGunPosition.x);
+        const double dy = static_cast<double>(centreY - Play::kGunPosition.y);
+        const auto score = static_cast<float>(std::sqrt(dx * dx + dy * dy));
         if (best == nullptr || score < bestScore) {
             best = enemy;
             bestScore = score;
@@ -187,7 +191,7 @@ const Enemy* AutoplayBot::chooseTarget(const Play& play) const {
 
 bool AutoplayBot::leadPoint(const Play& play, const Enemy& enemy, engine::Vec2& at) const {
     const Gun& gun = *play.gun;
-    const auto walk = walks_.find(&enemy);
+    const auto walk = walks_.find(enemy.getSerial());
     const engine::Vec2 velocity = walk != walks_.end() ? walk->second.velocity : engine::Vec2{0, 0};
     const bool rocket = gun.type == Gun::kRocketType;
     // The rocket bursts where it lands and hurts the zombies whose feet are in the blast.

@@ -88,5 +88,6 @@ private:
     int dragFrames_ = 0;
     engine::Vec2 dragPoint_;
     int pausedFrames_ = 0;
-    std::map<const void*, Walk> walks_;
+    // By the zombie's serial number: a new zombie can take a freed one's address.
+    std::map<uint32_t, Walk> walks_;
 };

@@ -9,7 +9,6 @@
 #include "game/dialogs/Tips.h"
 #include "game/play/Play.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -19,8 +18,6 @@ constexpr int kCentreCoin = 2;
 constexpr int kRocketTag = Gun::kRocketType;
 constexpr int kFreeStompTip = 1;
 constexpr int64_t kStompCost = 1000;
-// A coin moves at most about 12 points a frame; a jump beyond this is a new coin at an old address.
-constexpr float kCoinJump = 40;
 
 int accountKey(int gun, int bet) {
     return gun * 100 + bet;
@@ -52,11 +49,12 @@ const char* featureName(PlayLedger::Feature feature) {
 } // namespace
 
 void PlayLedger::observe(const Play* play, double time) {
-    if (play != tracked_) {
-        if (tracked_ != nullptr) {
+    const uint32_t serial = play != nullptr ? play->getSerial() : 0;
+    if (serial != tracked_) {
+        if (tracked_ != 0) {
             settleFlights();
         }
-        tracked_ = play;
+        tracked_ = serial;
         if (play != nullptr) {
             startAccount(play);
         }
@@ -74,7 +72,7 @@ void PlayLedger::observe(const Play* play, double time) {
 }
 
 void PlayLedger::settleFlights() {
-    for (const auto& [node, coin] : coins_) {
+    for (const auto& [serial, coin] : coins_) {
         if (coin.centre) {
             goldWonByKills += coin.tag;
             account(coin.feature, coin.key).won += coin.tag;
@@ -91,12 +89,12 @@ void PlayLedger::startAccount(const Play* play) {
     coins_.clear();
     enemies_.clear();
     paidInFlight_ = 0;
-    gun_ = nullptr;
+    gun_ = 0;
     inDaZhao_ = play->inDaZhao;
     freeTipOpen_ = false;
     inCaiJin_ = play->inCaiJin;
     inShouHu_ = play->inShouHu;
-    guardResult_ = nullptr;
+    guardResult_ = 0;
 }
 
 PlayLedger::Feature PlayLedger::currentFeature(const Play* play) const {
@@ -150,12 +148,13 @@ void PlayLedger::observeFeatures(const Play* play) {
         ++guardModes;
     }
     // The flowers are paid when the result opens; the dialog shows the sum.
-    if (guardResult != nullptr && guardResult != guardResult_ && guardResult->goldLabel != nullptr) {
+    const uint32_t guardSerial = guardResult != nullptr ? guardResult->getSerial() : 0;
+    if (guardResult != nullptr && guardSerial != guardResult_ && guardResult->goldLabel != nullptr) {
         const int64_t gold = std::atoll(guardResult->goldLabel->getString().c_str());
         flowerGold += gold;
         expected_ += gold;
     }
-    guardResult_ = guardResult;
+    guardResult_ = guardSerial;
     freeTipOpen_ = tipOpen;
     inDaZhao_ = play->inDaZhao;
     inCaiJin_ = play->inCaiJin;
@@ -167,33 +166,26 @@ void PlayLedger::observeShots(const Play* play) {
     if (gun == nullptr || play->bulletArray == nullptr) {
         return;
     }
+    // A projectile is new when it was not flying last frame.
     int fired = 0;
-    // A projectile is new when its address was not flying last frame, or when it stands nearer its
-    // carrier's origin than the one that had its address (which has been freed since).
-    const auto isNew = [](const std::map<const void*, float>& seen, const engine::Node* projectile,
-                          float travelled) {
-        const auto it = seen.find(projectile);
-        return it == seen.end() || travelled < it->second;
-    };
-    std::map<const void*, float> bullets;
+    std::set<uint32_t> bullets;
     paidInFlight_ = 0;
     for (size_t i = 0; i < play->bulletArray->count(); ++i) {
         const Bullet* bullet = play->bulletArray->at(i);
         paidInFlight_ += bullet->shot.paid;
-        const float travelled = bullet->getPosition().length();
-        bullets[bullet] = travelled;
-        fired += isNew(bullets_, bullet, travelled) ? 1 : 0;
+        const uint32_t serial = bullet->getSerial();
+        bullets.insert(serial);
+        fired += bullets_.count(serial) == 0 ? 1 : 0;
     }
-    std::map<const void*, float> rockets;
+    std::set<uint32_t> rockets;
     for (const engine::Node* child : play->getChildren()) {
         if (child->getLocalZOrder() != Play::kZBullet || child->getChildrenCount() != 1) {
             continue;
         }
         const engine::Node* projectile = child->getChildren().front();
         if (projectile->getTag() == kRocketTag && !inBullets(play, projectile)) {
-            const float travelled = projectile->getPosition().length();
-            rockets[projectile] = travelled;
-            fired += isNew(rockets_, projectile, travelled) ? 1 : 0;
+            rockets.insert(projectile->getSerial());
+            fired += rockets_.count(projectile->getSerial()) == 0 ? 1 : 0;
         }
     }
     bullets_ = std::move(bullets);
@@ -201,12 +193,12 @@ void PlayLedger::observeShots(const Play* play) {
 
     // The rate-of-fire stamp moves whenever the cannon accepted a touch as a shot.
     int attempts = 0;
-    if (gun == gun_) {
+    if (gun->getSerial() == gun_) {
         attempts = gun->lastFireTime != lastFireTime_ ? 1 : 0;
     } else {
         attempts = gun->lastFireTime != 0 ? 1 : 0;
     }
-    gun_ = gun;
+    gun_ = gun->getSerial();
     lastFireTime_ = gun->lastFireTime;
     if (fired < attempts) {
         shotsRefused += attempts - fired;
@@ -224,27 +216,16 @@ void PlayLedger::observeShots(const Play* play) {
 }
 
 void PlayLedger::observeCoins(const Play* play) {
-    std::map<const void*, Coin> coins;
-    std::vector<std::pair<const void*, Coin>> fresh;
-    // The coins seen last frame that are still flying. A coin that lands is freed in the frame in which
-    // a new kill may make its coins, and the allocator hands its address to one of them: only the
-    // coins matched here are the old ones, whatever lies at their address now.
-    std::set<const void*> flying;
+    std::map<uint32_t, Coin> coins;
+    std::vector<std::pair<uint32_t, Coin>> fresh;
     for (const engine::Node* child : play->getChildren()) {
         if (child->getLocalZOrder() != Play::kZCoin) {
             continue;
         }
-        Coin coin{child->getTag(), child->getPositionX(), child->getPositionY()};
-        const auto known = coins_.find(child);
-        if (known != coins_.end() && known->second.tag == coin.tag &&
-            std::hypot(known->second.x - coin.x, known->second.y - coin.y) < kCoinJump) {
-            coin.centre = known->second.centre;
-            coin.feature = known->second.feature;
-            coin.key = known->second.key;
-            coins.emplace(child, coin);
-            flying.insert(child);
+        if (const auto known = coins_.find(child->getSerial()); known != coins_.end()) {
+            coins.emplace(known->first, known->second);
         } else {
-            fresh.emplace_back(child, coin);
+            fresh.emplace_back(child->getSerial(), Coin{child->getTag()});
         }
     }
     // A kill adds its five coins in a row, the centre one third; without the side coins' picture
@@ -261,8 +242,9 @@ void PlayLedger::observeCoins(const Play* play) {
         kills += coin.centre ? 1 : 0;
         coins.emplace(fresh[i].first, coin);
     }
-    for (const auto& [node, coin] : coins_) {
-        if (coin.centre && flying.count(node) == 0) {
+    // The centre coins of last frame that are gone have landed.
+    for (const auto& [serial, coin] : coins_) {
+        if (coin.centre && coins.count(serial) == 0) {
             goldWonByKills += coin.tag;
             expected_ += coin.tag;
             account(coin.feature, coin.key).won += coin.tag;
@@ -273,28 +255,36 @@ void PlayLedger::observeCoins(const Play* play) {
 
     // Kills by type: a zombie that starts to die, or (the kinds that die at once) one that left the
     // field in a frame that brought more coin groups than deaths.
-    std::map<const void*, std::pair<bool, int>> enemies;
+    std::vector<Seen> enemies;
+    std::map<uint32_t, bool> dying;
     int deaths = 0;
+    for (const Seen& seen : enemies_) {
+        dying.emplace(seen.serial, seen.dying);
+    }
     for (size_t i = 0; play->enemyArray != nullptr && i < play->enemyArray->count(); ++i) {
         const Enemy* enemy = play->enemyArray->at(i);
-        enemies.emplace(enemy, std::make_pair(enemy->isDying, enemy->type));
-        const auto known = enemies_.find(enemy);
-        if (enemy->isDying && (known == enemies_.end() || !known->second.first)) {
+        enemies.push_back({enemy->getSerial(), enemy->isDying, enemy->type});
+        const auto known = dying.find(enemy->getSerial());
+        if (enemy->isDying && (known == dying.end() || !known->second)) {
             ++deaths;
             if (enemy->type >= 0 && enemy->type < static_cast<int>(killsByType.size())) {
                 ++killsByType[static_cast<size_t>(enemy->type)];
             }
         }
+        if (known != dying.end()) {
+            dying.erase(known);
+        }
     }
-    for (const auto& [enemy, seen] : enemies_) {
+    // What is left in `dying` left the field since last frame; walked in last frame's order.
+    for (const Seen& seen : enemies_) {
         if (kills <= deaths) {
             break;
         }
-        const auto [dying, type] = seen;
-        if (!dying && enemies.count(enemy) == 0 && type >= 0 && type < static_cast<int>(killsByType.size())) {
+        if (!seen.dying && dying.count(seen.serial) != 0 && seen.type >= 0 &&
+            seen.type < static_cast<int>(killsByType.size())) {
             // Only the kinds without a death animation vanish in the frame of their kill.
             ++deaths;
-            ++killsByType[static_cast<size_t>(type)];
+            ++killsByType[static_cast<size_t>(seen.type)];
         }
     }
     enemies_ = std::move(enemies);

@@ -10,11 +10,11 @@
 // compares with goldNum every frame, and the totals of the economy report. A new Play (after going
 // home and starting again) starts a new account from its own gold.
 //
-// Objects are known by address, and a freed object's address is often handed to a new one in the same
-// frame. Projectiles are made in the input phase, before anything of that frame is freed, and the
-// driver sends at most one input a frame. Coins are freed as they land, in the frame in which a kill
-// may make new ones: an old coin is the one at its address only while its tag matches and it has
-// moved no further than a coin flies in a frame (coins land far from where new coins start).
+// Objects are known by their serial number, never by address: a freed object's address is often
+// handed to a new one in the same frame, and which one gets it depends on the allocator (and on
+// anything else the process allocates, down to the length of the asset path). Whatever the ledger
+// walks, it walks in the game's own order or in creation order, so that the same seed and inputs
+// give the same report byte for byte.
 #pragma once
 
 #include <array>
@@ -43,7 +43,7 @@ public:
 
     // The gold the player should hold now, by the account of the current Play.
     int64_t expectedGold() const { return expected_; }
-    bool tracking() const { return tracked_ != nullptr; }
+    bool tracking() const { return tracked_ != 0; }
 
     int64_t shotsFired = 0;
     int64_t shotsRefused = 0;
@@ -72,11 +72,15 @@ public:
 private:
     struct Coin {
         int tag = 0;
-        float x = 0;
-        float y = 0;
         bool centre = false;
         Feature feature = Feature::None;
         int key = 0;
+    };
+    // A zombie as seen last frame, in the order of enemyArray.
+    struct Seen {
+        uint32_t serial = 0;
+        bool dying = false;
+        int type = 0;
     };
 
     void startAccount(const Play* play);
@@ -88,23 +92,21 @@ private:
     Feature currentFeature(const Play* play) const;
     Account& account(Feature feature, int key);
 
-    const Play* tracked_ = nullptr;
+    // Serial numbers of the objects seen last frame (0: none).
+    uint32_t tracked_ = 0;
     int64_t expected_ = 0;
-    // Projectiles seen last frame, with how far each had travelled from its carrier's origin: a
-    // projectile freed by a hit can hand its address to a new shot in the same frame, and only the
-    // shorter distance tells the new one from the old.
-    std::map<const void*, float> bullets_;
-    std::map<const void*, float> rockets_;
-    std::map<const void*, Coin> coins_;
-    std::map<const void*, std::pair<bool, int>> enemies_;
+    std::set<uint32_t> bullets_;
+    std::set<uint32_t> rockets_;
+    std::map<uint32_t, Coin> coins_;
+    std::vector<Seen> enemies_;
     // What the bullets in flight last frame were paid.
     int64_t paidInFlight_ = 0;
-    const void* gun_ = nullptr;
+    uint32_t gun_ = 0;
     int64_t lastFireTime_ = 0;
     bool inDaZhao_ = false;
     bool freeTipOpen_ = false;
     bool inCaiJin_ = false;
     bool inShouHu_ = false;
-    const void* guardResult_ = nullptr;
+    uint32_t guardResult_ = 0;
     double nextSample_ = 0;
 };

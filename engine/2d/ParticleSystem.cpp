@@ -36,6 +36,16 @@ float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// In double and rounded once: the C libraries' single-precision sine and cosine need not agree in
+// the last bit between processors, and a seeded run must draw the same particles everywhere.
+float cosine(float radians) {
+    return static_cast<float>(std::cos(static_cast<double>(radians)));
+}
+
+float sine(float radians) {
+    return static_cast<float>(std::sin(static_cast<double>(radians)));
+}
+
 } // namespace
 
 struct ParticleSystem::State {
@@ -134,7 +144,7 @@ struct ParticleSystem::State {
         p.life = std::max(0.0f, life + lifeVariance * randomMinus1To1());
         const float direction = (angle + angleVariance * randomMinus1To1()) * kPi / 180.0f;
         const float velocity = speed + speedVariance * randomMinus1To1();
-        p.velocity = Vec2(std::cos(direction), std::sin(direction)) * velocity;
+        p.velocity = Vec2(cosine(direction), sine(direction)) * velocity;
         const float size0 = std::max(0.0f, startSize + startSizeVariance * randomMinus1To1());
         const float size1 = std::max(0.0f, endSize + endSizeVariance * randomMinus1To1());
         const float spin0 = startSpin + startSpinVariance * randomMinus1To1();
@@ -303,8 +313,8 @@ void ParticleSystem::draw(RenderQueue& queue, const Transform& nodeToWorld, Colo
         }
         // Positive rotation turns clockwise, as for nodes.
         const float radians = -p.rotation * kPi / 180.0f;
-        const float c = std::cos(radians) * half;
-        const float s = std::sin(radians) * half;
+        const float c = cosine(radians) * half;
+        const float s = sine(radians) * half;
         const Vec2 corners[4] = {{-c + s, -s - c}, {c + s, s - c}, {-c - s, -s + c}, {c - s, s + c}};
         RenderQuad quad;
         quad.texture = state_->texture;

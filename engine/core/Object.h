@@ -35,13 +35,22 @@ public:
     // Hands one reference to the current autorelease pool; returns this.
     Object* autorelease();
     uint32_t getReferenceCount() const { return referenceCount_; }
+    // The object's number in creation order (from 1): a run that creates the same objects numbers
+    // them the same, whatever the allocator and whatever else the process allocates. Tools that
+    // follow objects from frame to frame tell them apart by it, never by address: a freed object's
+    // address is soon handed to a new one. Counts wrap after 2^32 objects, far beyond any object's
+    // lifetime.
+    uint32_t getSerial() const { return serial_; }
 
 public:
     // Use the create factories; public only so that they can allocate.
-    Object() = default;
+    Object() : serial_(++lastSerial_) {}
 
 private:
+    // Main thread only, as every object.
+    static inline uint32_t lastSerial_ = 0;
     uint32_t referenceCount_ = 1;
+    uint32_t serial_;
 };
 
 // Allocates a T, runs `init(args...)` and autoreleases it; null (and nothing leaked) when allocation

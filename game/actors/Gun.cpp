@@ -158,18 +158,21 @@ bool Gun::fire(float x, float y) {
         return false;
     }
     const float dx = std::fabs(kCentreX - x);
-    // From the vertical, in [0, pi/2]: a tap below the pivot aims as if mirrored above it.
-    const float angle = std::atan2(dx, dy);
+    // From the vertical, in [0, pi/2]: a tap below the pivot aims as if mirrored above it. Computed
+    // in double and rounded once: the C libraries' single-precision atan2 differ between processors
+    // in the last bit for some taps, and a phone must aim exactly as the desktop does.
+    const auto angle = static_cast<float>(std::atan2(static_cast<double>(dx), static_cast<double>(dy)));
     const auto turn = static_cast<float>(angle / kHalfTurn * 180.0);
     const float rotation = x < kCentreX ? -turn : turn;
     gunSp->setRotation(rotation);
 
     gunSp->stopAllActions();
-    float recoilX = std::fabs(kRecoilDistance * std::sin(angle));
+    float recoilX = static_cast<float>(std::fabs(kRecoilDistance * std::sin(static_cast<double>(angle))));
     if (x > kCentreX) {
         recoilX = -recoilX;
     }
-    const float recoilY = -std::fabs(kRecoilDistance * std::cos(angle));
+    const auto recoilY =
+        static_cast<float>(-std::fabs(kRecoilDistance * std::cos(static_cast<double>(angle))));
     gunSp->runAction(
         engine::Sequence::create({engine::MoveBy::create(kRecoilTime, engine::Vec2(recoilX, recoilY)),
                                   engine::MoveTo::create(kRecoilTime, engine::Vec2(0.0f, restY))}));

@@ -163,6 +163,45 @@ TEST_F(GunTest, FireTurnsRecoilsAndReportsTheWholeDegrees) {
     }
 }
 
+struct ExactAimRow {
+    int type;
+    float x, y;
+    float rotation; // exact: compared bit for bit
+    int32_t value;
+};
+
+TEST_F(GunTest, AimIsTheSameToTheLastBitOnEveryProcessor) {
+    // Whole-point taps at which the C libraries' single-precision atan2 of x86-64 and of arm64
+    // disagree in the last bit (two of each gun taken where x86-64's differs from the angle computed
+    // in double and rounded once, one where arm64's does). The picture heights give the pivot.
+    constexpr float kPictureHeights[Gun::kTypeCount] = {92, 96, 100, 100, 92, 106};
+    constexpr ExactAimRow kRows[] = {
+        {0, 277, 88, -69.04119873046875f, -69},  {0, 255, 377, -23.341928482055664f, -23},
+        {0, 558, 453, 20.98291778564453f, 20},   {1, 418, 83, 22.917388916015625f, 22},
+        {1, 328, 205, -23.63770866394043f, -23}, {1, 325, 378, -12.531566619873047f, -12},
+        {3, 455, 172, 22.631338119506836f, 22},  {3, 507, 379, 17.526363372802734f, 17},
+        {3, 472, 207, 23.33452606201172f, 23},   {5, 299, 271, -23.573808670043945f, -23},
+        {5, 515, 311, 22.960254669189453f, 22},  {5, 454, 253, 14.194814682006836f, 14},
+    };
+    // The rocket gun's tapped point belongs to the handler.
+    log.reaction = [](const IEventListener::Event& event) {
+        Gun::takeShotPoint(event);
+    };
+    for (const ExactAimRow& row : kRows) {
+        SCOPED_TRACE(::testing::Message() << "gun " << row.type << ", tap " << row.x << ", " << row.y);
+        log.entries.clear();
+        Gun* gun = place(row.type);
+        ASSERT_NE(gun, nullptr);
+        ASSERT_EQ(gun->gunSp->getContentSize().height, kPictureHeights[row.type])
+            << "the pack's picture changed";
+        ASSERT_TRUE(gun->fire(row.x, row.y));
+        EXPECT_EQ(gun->gunSp->getRotation(), row.rotation);
+        ASSERT_FALSE(log.entries.empty());
+        EXPECT_EQ(log.entries.back().value, row.value);
+        gun->removeFromParent();
+    }
+}
+
 TEST_F(GunTest, TapExactlyAtThePivotHeightDoesNothing) {
     Gun* gun = place(0);
     ASSERT_NE(gun, nullptr);
