@@ -209,6 +209,31 @@ TEST_F(SdlHostTest, ClosingTheWindowTakesTheCloseHandlerAndEndsTheLoop) {
                                                   "2:" + std::to_string(int(Kind::Close))}));
 }
 
+TEST_F(SdlHostTest, TheWindowsCloseAndTheQuitThatFollowsAreOneClose) {
+    // Closing the last window sends both; a recording must end with one quit. A close that the
+    // handler lets pass (the game goes on) can come again later.
+    open();
+    std::vector<engine::SdlHost::Input::Kind> observed;
+    host_->setInputObserver(
+        [&observed](uint64_t, const engine::SdlHost::Input& input) { observed.push_back(input.kind); });
+    int closes = 0;
+    host_->setCloseHandler([&closes] { ++closes; });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    window(SDL_WINDOWEVENT_CLOSE);
+    push(quit);
+    host_->runFrame();
+    EXPECT_EQ(closes, 1);
+    window(SDL_WINDOWEVENT_CLOSE);
+    push(quit);
+    host_->runFrame();
+    EXPECT_EQ(closes, 2);
+    host_->requestClose();
+    EXPECT_EQ(closes, 3);
+    using Kind = engine::SdlHost::Input::Kind;
+    EXPECT_EQ(observed, (std::vector<Kind>{Kind::Close, Kind::Close, Kind::Close}));
+}
+
 TEST_F(SdlHostTest, DtIsMeasuredAndClampedOrFixed) {
     open();
     host_->runFrame();

@@ -66,6 +66,9 @@ struct SdlHost::State {
     bool mouseDown = false;
     Vec2 mousePoint;
     bool inBackground = false;
+    // Closing the last window sends both SDL_WINDOWEVENT_CLOSE and SDL_QUIT: one request to close,
+    // reported and handled once per batch of events.
+    bool closeHandled = false;
 
     uint64_t frame = 0;
     double time = 0;
@@ -121,6 +124,10 @@ struct SdlHost::State {
     }
 
     void close() {
+        if (closeHandled) {
+            return;
+        }
+        closeHandled = true;
         report({Input::Kind::Close, {}, 0, KeyCode::Unknown});
         if (closeHandler) {
             closeHandler();
@@ -412,6 +419,7 @@ void SdlHost::runFrame() {
         return;
     }
     SDL_Event event;
+    s.closeHandled = false;
     while (SDL_PollEvent(&event) != 0) {
         s.handleEvent(event);
     }
@@ -469,6 +477,8 @@ void SdlHost::enterForeground() {
     state_->foreground();
 }
 void SdlHost::requestClose() {
+    // Asked for in so many words: never taken for a repeat of the window's close.
+    state_->closeHandled = false;
     state_->close();
 }
 
