@@ -2,6 +2,7 @@
 // ended, and the pause that every dialog puts the field in.
 #include "PlayFixture.h"
 #include "game/dialogs/BuyKuang.h"
+#include "game/dialogs/Tips.h"
 
 namespace play_test {
 namespace {
@@ -159,6 +160,58 @@ TEST_F(PlayTouchTest, PausingFreezesTheWholeFieldAndOneResumeLetsItGo) {
         moved = moved || (node->getParent() != nullptr && node->getPosition() != place);
     }
     EXPECT_TRUE(moved);
+}
+
+// A finger held on the field when the 15 s tip opens keeps its touch: under the tip its moves fire
+// nothing, a second finger presses the tip's button, and once the field runs again the held finger
+// drags on firing and fires once more as it lifts.
+TEST_F(PlayTouchTest, ADragHeldAcrossTheFifteenSecondTipDragsOnAfterIt) {
+    TearDown();
+    launchToTitle();
+    AppManager::sharedInstance()->gold = 100000;
+    ASSERT_TRUE(AppManager::sharedInstance()->freeDaZhao);
+    enterPlay(); // with the tip's timer
+    const auto tip = [this]() -> Tips* {
+        for (engine::Node* child : field()->getChildren()) {
+            if (auto* found = dynamic_cast<Tips*>(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    step(frames(14.5));
+    host().touchDown({500, 300});
+    EXPECT_TRUE(firedInStep());
+    int frame = 0;
+    while (tip() == nullptr && frame++ < frames(1.0)) {
+        step();
+    }
+    ASSERT_NE(tip(), nullptr);
+    ASSERT_TRUE(field()->isPaused);
+
+    const int shots = timesPlayed("sound/pao1.mp3");
+    for (float x : {520.0f, 540.0f, 560.0f}) {
+        host().touchMove({x, 300});
+        step(kCooldownFrames);
+    }
+    EXPECT_EQ(timesPlayed("sound/pao1.mp3"), shots);
+
+    const Vec2 button = centreOf(tip()->goonItem);
+    host().touchDown(button, 1);
+    step();
+    host().touchUp(button, 1);
+    step();
+    ASSERT_EQ(tip(), nullptr);
+    ASSERT_FALSE(field()->isPaused);
+
+    host().touchMove({580, 300});
+    EXPECT_TRUE(firedInStep());
+    step(kCooldownFrames);
+    host().touchMove({600, 320});
+    EXPECT_TRUE(firedInStep());
+    step(kCooldownFrames);
+    host().touchUp({600, 320});
+    EXPECT_TRUE(firedInStep());
 }
 
 } // namespace
