@@ -146,6 +146,56 @@ TEST_F(PlayHitsTest, TypeOneBulletBouncesAtFourHitsAndGoesAtTheFifth) {
     }
 }
 
+// Fired to either side, a type-1 bullet first turns a right angle away from that side (fired to
+// the right it turns to -90 and goes left), and at its next hit turns back to its first direction.
+TEST_F(PlayHitsTest, TypeOneBulletTurnsAwayFromTheSideItWasFiredTo) {
+    struct Case {
+        const char* what;
+        Vec2 aim;
+        float firstTurn;
+        float awaySign; // the field x direction of the first sideways leg
+    };
+    const Case cases[] = {
+        {"fired to the right", {650, 400}, -90.0f, -1.0f},
+        {"fired to the left", {150, 400}, 90.0f, 1.0f},
+    };
+    selectGun(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shoot(c.aim);
+        ASSERT_EQ(liveBullets(), 1u);
+        Bullet* shot = bullet(0);
+        shot->stopAllActions();
+        const float fired = shot->getParent()->getRotation();
+        ASSERT_EQ(fired > 0, c.awaySign < 0);
+        const Vec2 firstDirection = bulletPosition(shot) - Play::kGunPosition;
+
+        for (int hit = 0; hit < 2; ++hit) {
+            Enemy* enemy = placeEnemy(9, {300, 200});
+            place(shot, pointOf(enemy, 0.5f, 0.5f));
+            step();
+            ASSERT_EQ(enemy->hp, 40 - 3);
+            EXPECT_NEAR(shot->getScale(), 0.9f - 0.1f * static_cast<float>(hit), 1e-5);
+            EXPECT_EQ(shot->getRotation(), hit == 0 ? c.firstTurn : 0.0f);
+            enemy->removeFromParent();
+            field()->enemyArray->remove(enemy);
+            const Vec2 from = bulletPosition(shot);
+            step(6);
+            const Vec2 leg = bulletPosition(shot) - from;
+            if (hit == 0) {
+                EXPECT_GT(leg.x * c.awaySign, 0.0f);
+            } else {
+                // Back along its first direction.
+                EXPECT_GT(leg.x * firstDirection.x, 0.0f);
+                EXPECT_GT(leg.y, 0.0f);
+            }
+            shot->stopAllActions();
+        }
+        field()->removeAllEnemy();
+        advance(1);
+    }
+}
+
 TEST_F(PlayHitsTest, TypeTwoBulletPiercesEveryZombieOnItsWay) {
     selectGun(2);
     std::vector<Enemy*> column;
@@ -290,6 +340,29 @@ TEST_F(PlayHitsTest, ABulletHitsByTheRulesOfItsOwnGunWhateverIsSelectedLater) {
         field()->removeAllEnemy();
         advance(1);
     }
+}
+
+// The rocket too: its explosion keeps gun 5's power, and its kill the multiplier it was paid at,
+// when the gun and the bet change while it flies.
+TEST_F(PlayHitsTest, TheRocketExplodesByItsOwnRulesWhateverIsSelectedLater) {
+    selectGun(5);
+    setMultiplier(10);
+    const Vec2 target{300, 250};
+    Enemy* enemy = placeEnemy(9, target); // worth 80
+    enemy->hp = 10;                       // one explosion of gun 5 kills it, one of gun 0 would not
+    const int value = enemy->value;
+    const int gold = field()->goldNum;
+    shoot(target);
+    ASSERT_EQ(spritesShowing("cgp_bullet.png").size(), 1u);
+    EXPECT_EQ(field()->goldNum, gold - 30 * 10);
+    selectGun(0);
+    setMultiplier(1);
+    for (int i = 0; i < frames(1) && !spritesShowing("cgp_bullet.png").empty(); ++i) {
+        step();
+    }
+    ASSERT_TRUE(enemy->isDying);
+    advance(2.5);
+    EXPECT_EQ(field()->goldNum, gold - 30 * 10 + value * 10);
 }
 
 // Cost is paid at the multiplier of the moment of firing, and the kill is worth the multiplier that

@@ -1,6 +1,7 @@
 // The spawning schedule: a zombie every 0.7 s, a boss every 28 s, their lanes, sides and walk times
 // from seeded draws in the order the schedule makes them, the cap, and the bulk removal.
 #include "PlayFixture.h"
+#include "game/dialogs/CaiJinLayer.h"
 #include "game/dialogs/JieSuoLayer.h"
 
 #include <cstdlib>
@@ -280,6 +281,54 @@ TEST_F(PlaySpawningTest, BulletsClearedByAModeGiveBackWhatTheyWerePaid) {
         EXPECT_EQ(field()->goldNum, beforeEnd + paid);
         TearDown();
     }
+}
+
+// No boss comes during a mode, but the 28 s boss timer keeps running through it: the next boss comes
+// 28 s of unpaused play after the last tick, not 28 s after the mode's end.
+TEST_F(PlaySpawningTest, TheBossTimerRunsThroughAMode) {
+    launchToTitle();
+    AppManager::sharedInstance()->gold = 5000;
+    AppManager::sharedInstance()->freeDaZhao = false;
+    enterPlay();
+    int unpaused = 0;
+    const auto run = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const bool running = !field()->isPaused;
+            step();
+            unpaused += running && !field()->isPaused ? 1 : 0;
+        }
+    };
+    const auto bosses = [&] {
+        int n = 0;
+        for (const Enemy* enemy : *field()->enemyArray) {
+            n += enemy->type >= 11 && enemy->type <= 13 ? 1 : 0;
+        }
+        return n;
+    };
+    run(frames(20));
+    tapItem(field()->caiJinButton);
+    unpaused += 2;
+    ASSERT_TRUE(field()->inCaiJin);
+    run(frames(28) + 5 - unpaused); // past the first boss tick
+    EXPECT_EQ(bosses(), 0);
+    field()->caiJinLayer->secondsLeft = 0;
+    run(frames(1.2));
+    ASSERT_TRUE(field()->isPaused); // the result
+    step(frames(0.7));
+    for (engine::Node* child : field()->getChildren()) {
+        if (dynamic_cast<JieSuoLayer*>(child) != nullptr) {
+            tapItem(findItem("shop/but_goon.png", child));
+            break;
+        }
+    }
+    ASSERT_FALSE(field()->inCaiJin);
+    const int atEnd = unpaused;
+    while (bosses() == 0 && unpaused < frames(60)) {
+        run(1);
+    }
+    ASSERT_EQ(bosses(), 1);
+    EXPECT_LT(frames(56) - atEnd, frames(28));
+    EXPECT_NEAR(unpaused, frames(56), 3);
 }
 
 } // namespace
