@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +17,16 @@ namespace {
 constexpr const char* kTag = "audio";
 constexpr int kFirstChannelCount = 32;
 constexpr int kMostChannels = 256;
+
+// Decodes a whole file of the installed asset source (whatever it is) in the device's format.
+Mix_Chunk* decodeAsset(const std::string& file) {
+    const std::optional<std::vector<uint8_t>> bytes = Assets::read(file);
+    if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(INT32_MAX)) {
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    return source != nullptr ? Mix_LoadWAV_RW(source, 1) : nullptr;
+}
 
 } // namespace
 
@@ -45,7 +58,14 @@ bool SdlAudioPlayer::open() {
     if ((decoders & MIX_INIT_MP3) == 0) {
         logDebug(kTag, "no MP3 decoder (%s); MP3 files will not play", Mix_GetError());
     }
-    channelOwners_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannelCount)), 0);
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (!musicMixer_.install(frequency, format, channels)) {
+        logDebug(kTag, "the audio device's format is not 16-bit; music will not play");
+    }
+    channelOwners_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannelCount)), {});
     open_ = true;
     return true;
 }
@@ -55,18 +75,22 @@ void SdlAudioPlayer::close() {
         return;
     }
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    musicMixer_.uninstall();
     for (auto& [file, chunk] : effects_) {
         Mix_FreeChunk(chunk);
     }
-    for (auto& [file, music] : music_) {
-        Mix_FreeMusic(music);
+    for (auto& [file, chunk] : music_) {
+        Mix_FreeChunk(chunk);
+    }
+    for (Mix_Chunk* chunk : retiredMusic_) {
+        Mix_FreeChunk(chunk);
     }
     effects_.clear();
     music_.clear();
+    retiredMusic_.clear();
+    recentStarts_.clear();
     channelOwners_.clear();
     effectChannels_.clear();
-    musicPaused_ = false;
     Mix_CloseAudio();
     Mix_Quit();
     if (startedAudioSubsystem_) {
@@ -76,12 +100,14 @@ void SdlAudioPlayer::close() {
     open_ = false;
 }
 
-Mix_Music* SdlAudioPlayer::loadMusic(const std::string& file) {
+Mix_Chunk* SdlAudioPlayer::loadMusic(const std::string& file) {
+    freeRetiredMusic();
     const auto found = music_.find(file);
     if (found != music_.end()) {
         return found->second;
     }
-    Mix_Music* music = Assets::exists(file) ? Mix_LoadMUS(Assets::resolve(file).c_str()) : nullptr;
+    // Decoded whole, in the device's format, with the decoder's padding already trimmed.
+    Mix_Chunk* music = decodeAsset(file);
     if (music == nullptr) {
         logDebug(kTag, "cannot load the music %s", file.c_str());
     }
@@ -89,12 +115,21 @@ Mix_Music* SdlAudioPlayer::loadMusic(const std::string& file) {
     return music;
 }
 
+void SdlAudioPlayer::freeRetiredMusic() {
+    for (size_t i = retiredMusic_.size(); i-- > 0;) {
+        if (!musicMixer_.uses(retiredMusic_[i])) {
+            Mix_FreeChunk(retiredMusic_[i]);
+            retiredMusic_.erase(retiredMusic_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
 Mix_Chunk* SdlAudioPlayer::loadEffect(const std::string& file) {
     const auto found = effects_.find(file);
     if (found != effects_.end()) {
         return found->second;
     }
-    Mix_Chunk* chunk = Assets::exists(file) ? Mix_LoadWAV(Assets::resolve(file).c_str()) : nullptr;
+    Mix_Chunk* chunk = decodeAsset(file);
     if (chunk == nullptr) {
         logDebug(kTag, "cannot load the sound %s", file.c_str());
     }
@@ -112,44 +147,40 @@ void SdlAudioPlayer::playMusic(const std::string& file, bool loop) {
     if (!open_) {
         return;
     }
-    Mix_HaltMusic();
-    musicPaused_ = false;
-    Mix_Music* music = loadMusic(file);
-    if (music != nullptr && Mix_PlayMusic(music, loop ? -1 : 0) != 0) {
-        logDebug(kTag, "cannot play the music %s (%s)", file.c_str(), Mix_GetError());
-    }
+    // A missing file still replaces what played (it fades out), leaving silence.
+    musicMixer_.play(loadMusic(file), loop);
 }
 
 void SdlAudioPlayer::stopMusic(bool releaseData) {
     if (!open_) {
         return;
     }
-    Mix_HaltMusic();
-    musicPaused_ = false;
+    musicMixer_.stop();
     if (releaseData) {
-        for (auto& [file, music] : music_) {
-            Mix_FreeMusic(music);
+        for (auto& [file, chunk] : music_) {
+            if (chunk != nullptr) {
+                retiredMusic_.push_back(chunk);
+            }
         }
         music_.clear();
+        freeRetiredMusic();
     }
 }
 
 void SdlAudioPlayer::pauseMusic() {
-    if (open_ && !musicPaused_ && Mix_PlayingMusic() != 0) {
-        Mix_PauseMusic();
-        musicPaused_ = true;
+    if (open_) {
+        musicMixer_.pause();
     }
 }
 
 void SdlAudioPlayer::resumeMusic() {
-    if (open_ && musicPaused_) {
-        Mix_ResumeMusic();
-        musicPaused_ = false;
+    if (open_) {
+        musicMixer_.resume();
     }
 }
 
 bool SdlAudioPlayer::isMusicPlaying() const {
-    return open_ && !musicPaused_ && Mix_PlayingMusic() != 0;
+    return open_ && musicMixer_.isPlaying();
 }
 
 void SdlAudioPlayer::preloadEffect(const std::string& file) {
@@ -168,8 +199,22 @@ int SdlAudioPlayer::freeChannel() {
     if (count >= kMostChannels) {
         return -1;
     }
-    channelOwners_.resize(static_cast<size_t>(Mix_AllocateChannels(std::min(count * 2, kMostChannels))), 0);
+    channelOwners_.resize(static_cast<size_t>(Mix_AllocateChannels(std::min(count * 2, kMostChannels))));
     return static_cast<int>(channelOwners_.size()) > count ? count : -1;
+}
+
+uint32_t SdlAudioPlayer::nextEffectId(int channel) {
+    lastEffectId_ = lastEffectId_ == UINT32_MAX ? 1 : lastEffectId_ + 1;
+    channelOwners_[static_cast<size_t>(channel)].push_back(lastEffectId_);
+    effectChannels_[lastEffectId_] = channel;
+    return lastEffectId_;
+}
+
+void SdlAudioPlayer::releaseChannel(int channel) {
+    for (uint32_t id : channelOwners_[static_cast<size_t>(channel)]) {
+        effectChannels_.erase(id);
+    }
+    channelOwners_[static_cast<size_t>(channel)].clear();
 }
 
 uint32_t SdlAudioPlayer::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
@@ -178,14 +223,33 @@ uint32_t SdlAudioPlayer::playEffect(const std::string& file, bool loop, float /*
         return 0;
     }
     Mix_Chunk* chunk = loadEffect(file);
-    const int channel = chunk != nullptr ? freeChannel() : -1;
+    if (chunk == nullptr) {
+        return 0;
+    }
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    const auto now = std::chrono::steady_clock::now();
+    if (!loop) {
+        const auto recent = recentStarts_.find(file);
+        if (recent != recentStarts_.end() && now - recent->second.at < kSameStartWindow) {
+            RecentStart& first = recent->second;
+            const bool stillThere = Mix_Playing(first.channel) != 0 && Mix_GetChunk(first.channel) == chunk &&
+                                    !channelOwners_[static_cast<size_t>(first.channel)].empty();
+            if (stillThere) {
+                if (gain > first.gain) {
+                    first.gain = gain;
+                    Mix_Volume(first.channel, static_cast<int>(gain * MIX_MAX_VOLUME));
+                }
+                return nextEffectId(first.channel);
+            }
+        }
+    }
+    const int channel = freeChannel();
     if (channel < 0) {
         return 0;
     }
     // Only this thread starts sounds, so the free channel stays free while it is set up; setting the
     // volume and panning before starting means no sample is mixed with the previous effect's.
     pan = std::clamp(pan, -1.0f, 1.0f);
-    gain = std::clamp(gain, 0.0f, 1.0f);
     const auto left = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f - pan));
     const auto right = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f + pan));
     Mix_SetPanning(channel, left, right);
@@ -193,12 +257,11 @@ uint32_t SdlAudioPlayer::playEffect(const std::string& file, bool loop, float /*
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         return 0;
     }
-    lastEffectId_ = lastEffectId_ == UINT32_MAX ? 1 : lastEffectId_ + 1;
-    const uint32_t id = lastEffectId_;
-    effectChannels_.erase(channelOwners_[static_cast<size_t>(channel)]);
-    channelOwners_[static_cast<size_t>(channel)] = id;
-    effectChannels_[id] = channel;
-    return id;
+    releaseChannel(channel);
+    if (!loop) {
+        recentStarts_[file] = {now, channel, gain};
+    }
+    return nextEffectId(channel);
 }
 
 void SdlAudioPlayer::stopEffect(uint32_t effectId) {
@@ -207,8 +270,7 @@ void SdlAudioPlayer::stopEffect(uint32_t effectId) {
         return;
     }
     const int channel = found->second;
-    effectChannels_.erase(found);
-    channelOwners_[static_cast<size_t>(channel)] = 0;
+    releaseChannel(channel);
     Mix_HaltChannel(channel);
 }
 

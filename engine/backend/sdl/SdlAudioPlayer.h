@@ -1,7 +1,12 @@
-// SdlAudioPlayer: the desktop audio back end, on SDL_mixer. Music streams from its file through one
-// music slot; effects are decoded once, cached by asset name, and played on mixer channels, each
-// playEffect on a channel of its own (the mixer grows to at most 256 channels, beyond which an effect
-// is dropped and returns 0).
+// SdlAudioPlayer: the desktop audio back end, on SDL_mixer. Music files are decoded whole when they
+// are first needed and mixed by SdlMusicMixer, which loops them sample-exactly and ramps them in and
+// out over a few milliseconds (start, stop, pause, resume, a change of music), so that no edge clicks.
+// Effects are decoded once, cached by asset name, and played on mixer channels, each playEffect on a
+// channel of its own (the mixer grows to at most 256 channels, beyond which an effect is dropped and
+// returns 0) - except that starts of one effect that does not loop, made within kSameStartWindow of
+// the first of them (one frame's worth of starts), merge into that first one: they would play in
+// phase and add up to a clipping sum. The merged sound takes the largest gain asked for; each start
+// still gets an id of its own, and stopping any of them stops the one sound they became.
 //
 // Life: make it, open() it, install it with AudioPlayer::setInstance, and uninstall it before it is
 // destroyed. If the audio device cannot be opened, open() logs one line and the player stays silent
@@ -9,23 +14,28 @@
 // A file that cannot be loaded is logged once and plays nothing. Pitch is not supported by the mixer
 // and is ignored; pan and gain are applied per effect.
 //
-// Main thread only; the mixer's own audio thread is SDL's business.
+// Main thread only; the mixer's own audio thread is SDL's business (and SdlMusicMixer's).
 #pragma once
 
+#include "engine/backend/sdl/SdlMusicMixer.h"
 #include "engine/platform/AudioPlayer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 struct Mix_Chunk;
-struct _Mix_Music;
 
 namespace engine {
 
 class SdlAudioPlayer : public AudioPlayer {
 public:
+    // Starts of one effect this close to the first of them are one frame's starts (a frame is 16.7 ms
+    // at 60 frames a second; the starts of one frame come microseconds apart).
+    static constexpr std::chrono::milliseconds kSameStartWindow{10};
+
     SdlAudioPlayer() = default;
     ~SdlAudioPlayer() override;
 
@@ -50,18 +60,33 @@ public:
     void resumeAllEffects() override;
 
 private:
-    _Mix_Music* loadMusic(const std::string& file);
+    // The first start of an effect in the current window, and the channel it plays on.
+    struct RecentStart {
+        std::chrono::steady_clock::time_point at;
+        int channel = -1;
+        float gain = 0;
+    };
+
+    Mix_Chunk* loadMusic(const std::string& file);
     Mix_Chunk* loadEffect(const std::string& file);
+    // Frees the music chunks that were let go while still fading out, once the mixer is done with them.
+    void freeRetiredMusic();
     int freeChannel();
+    uint32_t nextEffectId(int channel);
+    // The channel's ids forgotten (it is being reused or stopped).
+    void releaseChannel(int channel);
 
     bool open_ = false;
     bool startedAudioSubsystem_ = false;
-    bool musicPaused_ = false;
+    SdlMusicMixer musicMixer_;
     // Failed loads stay in the caches as null, so a missing file is looked for and logged once.
-    std::map<std::string, _Mix_Music*> music_;
+    std::map<std::string, Mix_Chunk*> music_;
+    std::vector<Mix_Chunk*> retiredMusic_;
     std::map<std::string, Mix_Chunk*> effects_;
-    // The id of the effect last started on each channel, and the way back from an id to its channel.
-    std::vector<uint32_t> channelOwners_;
+    std::map<std::string, RecentStart> recentStarts_;
+    // The ids of the effect started on each channel (more than one when starts merged), and the way
+    // back from an id to its channel.
+    std::vector<std::vector<uint32_t>> channelOwners_;
     std::map<uint32_t, int> effectChannels_;
     uint32_t lastEffectId_ = 0;
 };
