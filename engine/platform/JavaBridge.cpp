@@ -1,5 +1,6 @@
 #include "engine/platform/JavaBridge.h"
 
+#include "engine/platform/JavaLog.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Startup.h"
 
@@ -88,6 +89,11 @@ bool JavaBridge::callStaticVoidMethod(const char* className, const char* methodN
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     engine::JavaBridge::setJavaVM(vm);
+    // The app's log class, if it has one, hears everything from here on, the start-up hook's line too.
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK) {
+        engine::JavaLog::install(env);
+    }
     engine::runAppStartup();
     return JNI_VERSION_1_6;
 }

@@ -3,10 +3,12 @@
 //
 // One game per process, kept in a process-wide owner: start makes a HeadlessHost over the given
 // asset and data folders and launches the game; quit takes the game's own exit (save, end) and drops
-// the host. On Android a platform back end takes the headless host's place; the entry points stay.
+// the host. On a phone the device host (NativeDevice.cpp, startOnSurface) runs the game instead;
+// the back key, quit and the read-outs serve either.
 // Every call before start or after quit does nothing and reads out neutral values. Like everything
 // in the game, these run on the engine's thread only: the Java side makes every call on one thread.
 #include "engine/2d/Scene.h"
+#include "engine/backend/device/DeviceHost.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "engine/core/Application.h"
@@ -16,6 +18,7 @@
 #include "game/app/ManagerScene.h"
 #include "game/bridge/CallJava.h"
 #include "game/play/Play.h"
+#include "java/native/NativeGame.h"
 
 #include <jni.h>
 #include <memory>
@@ -39,7 +42,7 @@ bool readString(JNIEnv* env, jstring value, std::string& out) {
 }
 
 ManagerScene* rootLayer() {
-    if (gHost == nullptr) {
+    if (gHost == nullptr && native::deviceHost() == nullptr) {
         return nullptr;
     }
     const engine::Scene* scene = engine::Director::instance().getRunningScene();
@@ -67,12 +70,29 @@ jstring makeString(JNIEnv* env, const std::string& text) {
 
 } // namespace
 
+namespace native {
+
+bool headlessGameRunning() {
+    return gHost != nullptr;
+}
+
+void exitGame() {
+    if (ManagerScene* root = rootLayer()) {
+        root->menuCloseCallback(root);
+    } else {
+        // Nothing of the game runs yet (no scene): there is nothing to save.
+        engine::Director::instance().end();
+    }
+}
+
+} // namespace native
+
 extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_start(JNIEnv* env, jclass, jstring assetFolder,
                                                                     jstring dataFolder, jint seed) {
     // A second start would silently throw away a running game, unsaved: the caller quits first.
-    if (gHost != nullptr) {
+    if (gHost != nullptr || native::deviceHost() != nullptr) {
         return JNI_FALSE;
     }
     engine::HeadlessHost::Options options;
@@ -120,6 +140,8 @@ JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_touchUp(JNIEnv*, jclas
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_backKey(JNIEnv*, jclass) {
     if (gHost != nullptr) {
         gHost->keyRelease(engine::KeyCode::Back);
+    } else if (engine::DeviceHost* device = native::deviceHost()) {
+        device->backKey();
     }
 }
 
@@ -136,20 +158,20 @@ JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_foreground(JNIEnv*, jc
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_quit(JNIEnv*, jclass) {
+    if (native::deviceHost() != nullptr) {
+        native::quitDeviceGame();
+        return;
+    }
     if (gHost == nullptr) {
         return;
     }
-    if (ManagerScene* root = rootLayer()) {
-        root->menuCloseCallback(root);
-    } else {
-        // Nothing of the game runs yet (no scene): there is nothing to save.
-        engine::Director::instance().end();
-    }
+    native::exitGame();
     gHost.reset();
 }
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isRunning(JNIEnv*, jclass) {
-    return gHost != nullptr && !engine::Director::instance().hasEnded() ? JNI_TRUE : JNI_FALSE;
+    const bool hosted = gHost != nullptr || native::deviceHost() != nullptr;
+    return hosted && !engine::Director::instance().hasEnded() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_screenName(JNIEnv* env, jclass) {

@@ -27,6 +27,56 @@ public final class NativeInterface {
      */
     public static native boolean start(String assetFolder, String dataFolder, int seed);
 
+    // --- On a GL surface (a phone's GLSurfaceView): every call on the GL thread ---
+
+    /** MotionEvent's masked actions, as {@link #touch} takes them. */
+    public static final int ACTION_DOWN = 0;
+    public static final int ACTION_UP = 1;
+    public static final int ACTION_MOVE = 2;
+    public static final int ACTION_CANCEL = 3;
+    public static final int ACTION_POINTER_DOWN = 5;
+    public static final int ACTION_POINTER_UP = 6;
+
+    /**
+     * Starts the game to be drawn on a GL surface, its sound played through {@link NativeAudio}, its
+     * files read from {@code assetFolder}, or, when that is null, through {@link NativeAssets} (an
+     * APK's assets), its settings in {@code dataFolder}/settings.xml (null keeps them in memory).
+     * Call it on the GL thread, before {@link #surfaceCreated}. Returns false when a game runs
+     * already (call {@link #quit} first) or the game could not start.
+     */
+    public static native boolean startOnSurface(String assetFolder, String dataFolder, int seed);
+
+    /**
+     * A new GL context is current (GLSurfaceView.Renderer.onSurfaceCreated): the first, or a new one
+     * after the old was lost; every GPU resource is made again. The next frame steps 0.
+     */
+    public static native void surfaceCreated();
+
+    /** The surface's size in pixels (onSurfaceChanged): the 800 x 480 design is fitted to it. */
+    public static native void surfaceChanged(int width, int height);
+
+    /**
+     * Runs and draws one frame (onDrawFrame). {@code nanoseconds} is a monotonic clock such as
+     * System.nanoTime(): the game advances by the time since the previous frame, at most 0.1 s, and by
+     * 0 in the first frame after a start, a pause or a new surface.
+     */
+    public static native void drawFrame(long nanoseconds);
+
+    /**
+     * One MotionEvent: its masked action ({@code getActionMasked()}), its action index
+     * ({@code getActionIndex()}) and every pointer's id and position in surface pixels
+     * ({@code getPointerId(i)}, {@code getX(i)}, {@code getY(i)}). Handled at the next frame.
+     */
+    public static native void touch(int action, int actionIndex, int[] ids, float[] xs, float[] ys);
+
+    /** The activity pauses (onPause): the game saves, pauses and pauses its music; fingers end. */
+    public static native void pause();
+
+    /** The activity resumes (onResume): the game and its music go on. */
+    public static native void resume();
+
+    // --- Headless (tools and tests): virtual time, no window, no sound ---
+
     /** Runs {@code frames} frames of 1/60 s; input given before is handled in the first of them. */
     public static native void step(int frames);
 
@@ -36,7 +86,7 @@ public final class NativeInterface {
 
     public static native void touchUp(float x, float y);
 
-    /** The device's back key (its release), handled in the next frame. */
+    /** The device's back key (its release), handled in the next frame; on a surface or headless. */
     public static native void backKey();
 
     /** The app leaves the foreground: the game saves everything and pauses itself and its music. */

@@ -1,0 +1,332 @@
+#include "engine/backend/device/DeviceHost.h"
+
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/TextureCache.h"
+#include "engine/core/Application.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/platform/Assets.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/Startup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// The longest step a frame may take (ENGINE.md: a stall never skips a timer's callbacks).
+constexpr double kLongestStep = 0.1;
+
+enum class InputKind { Down, Move, Up, Cancel, BackKey };
+
+struct QueuedInput {
+    InputKind kind;
+    int id = 0;
+    Vec2 pixel; // surface pixels; mapped when dispatched, with the view of that frame
+};
+
+} // namespace
+
+struct DeviceHost::State {
+    Options options;
+    std::vector<QueuedInput> queue;
+    std::vector<QueuedInput> dispatching;
+    // Fingers down as this host has passed them on: id -> last position in surface pixels.
+    std::map<int, Vec2> fingers;
+    bool paused = false;
+    bool surfaceReady = false;
+    bool zeroNextStep = true;
+    int64_t lastNanoseconds = 0;
+    // Nanoseconds of frame time since the first frame, never going back.
+    int64_t clockNanoseconds = 0;
+    bool clockStarted = false;
+    uint64_t frame = 0;
+    float lastStep = 0;
+    Size surface{0, 0};
+
+    void syncView() {
+        View* view = Director::instance().getView();
+        if (view != nullptr && surface.width > 0 && surface.height > 0) {
+            view->setFrameSize(surface);
+        }
+    }
+
+    Vec2 designPoint(Vec2 pixel) const {
+        const View* view = Director::instance().getView();
+        return view != nullptr ? view->toDesignPoint(pixel) : pixel;
+    }
+
+    void dispatch() {
+        dispatching.swap(queue);
+        queue.clear();
+        EventDispatcher& dispatcher = Director::instance().getEventDispatcher();
+        for (const QueuedInput& input : dispatching) {
+            const Vec2 point = designPoint(input.pixel);
+            switch (input.kind) {
+            case InputKind::Down:
+                dispatcher.dispatchTouchBegan(input.id, point);
+                break;
+            case InputKind::Move:
+                dispatcher.dispatchTouchMoved(input.id, point);
+                break;
+            case InputKind::Up:
+                dispatcher.dispatchTouchEnded(input.id, point);
+                break;
+            case InputKind::Cancel:
+                dispatcher.dispatchTouchCancelled(input.id, point);
+                break;
+            case InputKind::BackKey:
+                dispatcher.dispatchKeyReleased(KeyCode::Back);
+                break;
+            }
+        }
+        dispatching.clear();
+    }
+
+    void fingerDown(int id, Vec2 pixel) {
+        if (const auto old = fingers.find(id); old != fingers.end()) {
+            // The up of that finger never came: its touch ends before the new one begins.
+            queue.push_back({InputKind::Cancel, id, old->second});
+        }
+        fingers[id] = pixel;
+        queue.push_back({InputKind::Down, id, pixel});
+    }
+
+    void fingerMove(int id, Vec2 pixel) {
+        const auto finger = fingers.find(id);
+        if (finger == fingers.end() || (finger->second.x == pixel.x && finger->second.y == pixel.y)) {
+            return; // not down, or a finger that did not move while another did
+        }
+        finger->second = pixel;
+        queue.push_back({InputKind::Move, id, pixel});
+    }
+
+    void fingerEnd(int id, Vec2 pixel, InputKind kind) {
+        if (fingers.erase(id) == 0) {
+            return;
+        }
+        queue.push_back({kind, id, pixel});
+    }
+
+    void cancelAll() {
+        for (const auto& [id, pixel] : fingers) {
+            queue.push_back({InputKind::Cancel, id, pixel});
+        }
+        fingers.clear();
+    }
+};
+
+DeviceHost::DeviceHost(Options options) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.options = std::move(options);
+    Director::instance().reset();
+    if (s.options.assets != nullptr) {
+        Assets::setSource(s.options.assets);
+    } else {
+        Assets::setRoot(s.options.assetRoot);
+    }
+    // A phone shows every picture: pixels are decoded at preload, on the loading threads.
+    TextureCache::instance().setPixelsWanted(true);
+    AudioPlayer::setInstance(s.options.audio.get());
+    SettingsStore::instance().reset();
+    if (!s.options.dataDir.empty()) {
+        SettingsStore::instance().open(s.options.dataDir + "/settings.xml");
+    }
+    // Gameplay's wall clock (the cannon's rate of fire) follows the frames' clock: real time on the
+    // phone, the same in every frame's input, and repeatable for a given series of frame times.
+    State* state = state_.get();
+    WallClock::setSource([state] {
+        const int64_t micros = state->clockNanoseconds / 1000;
+        return WallTime{kVirtualClockEpochSeconds + micros / 1'000'000, micros % 1'000'000};
+    });
+    std::srand(s.options.seed);
+    if (View* view = View::create("device")) {
+        Director::instance().setView(view);
+    }
+}
+
+DeviceHost::~DeviceHost() {
+    Director::instance().reset();
+    SpriteFrameCache::instance().clear();
+    // Textures free their renderer copies as they go, so the renderer goes after them.
+    TextureCache::instance().clear();
+    AutoreleasePool::instance().drain();
+    state_->options.renderer.reset();
+    AudioPlayer::setInstance(nullptr);
+    Assets::setSource(nullptr);
+    WallClock::useSystemClock();
+    SettingsStore::instance().reset();
+}
+
+bool DeviceHost::launch() {
+    if (Application::getInstance() == nullptr) {
+        runAppStartup();
+    }
+    Application* app = Application::getInstance();
+    if (app == nullptr) {
+        return false;
+    }
+    const bool launched = app->onLaunchFinished();
+    // The game may have made a view of its own; it must know the surface.
+    state_->syncView();
+    AutoreleasePool::instance().drain();
+    return launched;
+}
+
+void DeviceHost::surfaceCreated() {
+    State& s = *state_;
+    s.zeroNextStep = true;
+    s.surfaceReady = false;
+    Director::instance().setRenderer(nullptr);
+    if (s.options.renderer != nullptr) {
+        s.surfaceReady = s.options.renderer->surfaceCreated();
+        if (s.surfaceReady) {
+            Director::instance().setRenderer(s.options.renderer.get());
+        } else {
+            logDebug("device",
+                     "the renderer cannot draw on this surface: nothing is drawn until the next one");
+        }
+    }
+}
+
+void DeviceHost::surfaceChanged(int width, int height) {
+    State& s = *state_;
+    if (width <= 0 || height <= 0) {
+        return; // not a surface one can draw on; the last size stays
+    }
+    s.surface = Size(float(width), float(height));
+    s.syncView();
+    if (s.options.renderer != nullptr && s.surfaceReady) {
+        s.options.renderer->surfaceChanged(width, height);
+    }
+}
+
+void DeviceHost::drawFrame(int64_t nanoseconds) {
+    State& s = *state_;
+    Director& director = Director::instance();
+    if (director.hasEnded()) {
+        return;
+    }
+    double dt = 0;
+    if (!s.zeroNextStep) {
+        // Computed in double from the difference: nanosecond clocks run far past float's precision.
+        dt = std::clamp(double(nanoseconds - s.lastNanoseconds) * 1e-9, 0.0, kLongestStep);
+    }
+    if (s.clockStarted && nanoseconds > s.lastNanoseconds) {
+        s.clockNanoseconds += nanoseconds - s.lastNanoseconds;
+    }
+    s.clockStarted = true;
+    s.zeroNextStep = false;
+    s.lastNanoseconds = nanoseconds;
+    s.lastStep = float(dt);
+    s.dispatch();
+    ++s.frame;
+    director.stepFrame(s.lastStep);
+}
+
+void DeviceHost::pause() {
+    State& s = *state_;
+    if (s.paused) {
+        return;
+    }
+    // Every finger down ends now, before the game hears of the background.
+    s.cancelAll();
+    s.dispatch();
+    s.paused = true;
+    s.zeroNextStep = true;
+    if (Application* app = Application::getInstance()) {
+        app->onEnterBackground();
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void DeviceHost::resume() {
+    State& s = *state_;
+    if (!s.paused) {
+        return;
+    }
+    s.paused = false;
+    s.zeroNextStep = true;
+    if (Application* app = Application::getInstance()) {
+        app->onEnterForeground();
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void DeviceHost::touch(int action, int actionIndex, std::span<const Pointer> pointers) {
+    State& s = *state_;
+    if (s.paused) {
+        return; // in the background the app gets no input
+    }
+    pointers = pointers.first(std::min(pointers.size(), kMaxPointers));
+    const auto valid = [](const Pointer& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y);
+    };
+    const bool indexed = actionIndex >= 0 && size_t(actionIndex) < pointers.size();
+    switch (action) {
+    case kActionDown:
+    case kActionPointerDown:
+        if (indexed && valid(pointers[size_t(actionIndex)])) {
+            const Pointer& p = pointers[size_t(actionIndex)];
+            s.fingerDown(p.id, {p.x, p.y});
+        }
+        break;
+    case kActionMove:
+        for (const Pointer& p : pointers) {
+            if (valid(p)) {
+                s.fingerMove(p.id, {p.x, p.y});
+            }
+        }
+        break;
+    case kActionUp:
+    case kActionPointerUp:
+        if (indexed) {
+            const Pointer& p = pointers[size_t(actionIndex)];
+            // A finger lifted at a position that is not a number ends where it was last seen.
+            const auto finger = s.fingers.find(p.id);
+            const Vec2 last = finger != s.fingers.end() ? finger->second : Vec2{};
+            s.fingerEnd(p.id, valid(p) ? Vec2{p.x, p.y} : last, InputKind::Up);
+        }
+        break;
+    case kActionCancel:
+        s.cancelAll();
+        break;
+    default:
+        break; // hover, scroll and the like: not the game's
+    }
+}
+
+void DeviceHost::backKey() {
+    if (!state_->paused) {
+        state_->queue.push_back({InputKind::BackKey, 0, {}});
+    }
+}
+
+bool DeviceHost::isPaused() const {
+    return state_->paused;
+}
+bool DeviceHost::isSurfaceReady() const {
+    return state_->surfaceReady;
+}
+uint64_t DeviceHost::getFrame() const {
+    return state_->frame;
+}
+float DeviceHost::getLastStep() const {
+    return state_->lastStep;
+}
+AudioPlayer& DeviceHost::getAudio() {
+    return AudioPlayer::instance();
+}
+SurfaceRenderer* DeviceHost::getRenderer() {
+    return state_->options.renderer.get();
+}
+
+} // namespace engine
