@@ -189,6 +189,11 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isPaused(JNIEnv*, 
     return root != nullptr && root->playLayer != nullptr && root->playLayer->isPaused ? JNI_TRUE : JNI_FALSE;
 }
 
+JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_betMultiplier(JNIEnv*, jclass) {
+    const ManagerScene* root = rootLayer();
+    return root != nullptr && root->playLayer != nullptr ? root->playLayer->betMultiplier() : 0;
+}
+
 JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_currentMusic(JNIEnv* env, jclass) {
     return makeString(env, gHost != nullptr ? gHost->getAudio().currentMusic() : std::string());
 }

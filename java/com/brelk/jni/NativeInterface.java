@@ -107,6 +107,9 @@ public final class NativeInterface {
     /** Whether the play field is paused (a dialog such as the pause dialog is open). */
     public static native boolean isPaused();
 
+    /** The bet multiplier in play (1, 2, 5, 10, 20 or 50); 0 outside play. */
+    public static native int betMultiplier();
+
     /** The file of the current background music (playing or paused), or "". */
     public static native String currentMusic();
 

@@ -1,0 +1,309 @@
+// Hosts the game library in this Java VM exactly as an app's GLSurfaceView would, on one thread: an
+// EGL context current (EglSurface), then surface created, surface changed to 1920 x 1080, frames
+// with advancing nanoseconds, touches of motion events in surface pixels, pause with the context
+// lost and a new one made, resume, quit.
+//
+// Arguments: the mode, the asset pack folder, a work folder (emptied first), and for "pixels" the
+// software renderer's screenshot of the title at 1920 x 1080.
+// - "apk": the app's classes NativeAudio, NativeAssets and NativeLog are on the class path; the
+//   pack is served by NativeAssets out of a zip file (as an APK holds it, under "assets/").
+// - "missing": only NativeLog is; the game runs on the asset folder, silently, and says so once.
+import com.brelk.jni.NativeInterface;
+
+import java.io.IOException;
+import java.io.OutputStream;
+import java.lang.reflect.Method;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.HashSet;
+import java.util.List;
+import java.util.Set;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipOutputStream;
+
+public class DeviceSurfaceTest {
+    static final int WIDTH = 1920;
+    static final int HEIGHT = 1080;
+    static final long FRAME = 16_666_667L;
+    static final float[] START_BUTTON = {400, 73};
+    static final float[] BET_BUTTON = {280, 29};
+    static final float[] PAUSE_BUTTON = {760, 452};
+    static final float[] FIELD = {500, 300};
+
+    static int passed = 0;
+    static int failed = 0;
+    static long now = 7_000_000_000_000L; // System.nanoTime() is far from zero too
+
+    static void check(boolean ok, String what) {
+        if (ok) {
+            passed++;
+        } else {
+            failed++;
+            System.out.println("FAILED: " + what);
+        }
+    }
+
+    static void frames(int count) {
+        for (int i = 0; i < count; i++) {
+            now += FRAME;
+            NativeInterface.drawFrame(now);
+        }
+    }
+
+    // A design point (800 x 480, origin bottom left) as a surface pixel (origin top left).
+    static float surfaceX(float[] design) {
+        return design[0] * WIDTH / 800f;
+    }
+
+    static float surfaceY(float[] design) {
+        return HEIGHT - design[1] * HEIGHT / 480f;
+    }
+
+    // One motion event; `points` are the design points of the pointers `ids`, in that order.
+    static void motion(int action, int index, int[] ids, float[][] points) {
+        final float[] xs = new float[ids.length];
+        final float[] ys = new float[ids.length];
+        for (int i = 0; i < ids.length; i++) {
+            xs[i] = surfaceX(points[i]);
+            ys[i] = surfaceY(points[i]);
+        }
+        NativeInterface.touch(action, index, ids, xs, ys);
+    }
+
+    static void tap(float[] point) {
+        motion(NativeInterface.ACTION_DOWN, 0, new int[] {0}, new float[][] {point});
+        frames(1);
+        motion(NativeInterface.ACTION_UP, 0, new int[] {0}, new float[][] {point});
+        frames(1);
+    }
+
+    // The recorded calls of one of the app's classes (by reflection: in "missing" mode the class is
+    // not there); null when the class is missing.
+    @SuppressWarnings("unchecked")
+    static List<String> take(String className, String method) {
+        try {
+            final Method take = Class.forName(className).getMethod(method);
+            return (List<String>) take.invoke(null);
+        } catch (ReflectiveOperationException missing) {
+            return null;
+        }
+    }
+
+    static List<String> audioCalls() {
+        return take("com.brelk.jni.NativeAudio", "takeCalls");
+    }
+
+    static final List<String> logLines = new ArrayList<>();
+
+    static List<String> newLogLines() {
+        final List<String> lines = take("com.brelk.jni.NativeLog", "takeLines");
+        logLines.addAll(lines);
+        return lines;
+    }
+
+    static boolean logged(String text) {
+        newLogLines();
+        return logLines.stream().anyMatch(line -> line.contains(text));
+    }
+
+    // Whether `calls` holds calls beginning with each of `wanted`, in that order (others between).
+    static boolean inOrder(List<String> calls, String... wanted) {
+        int next = 0;
+        for (String call : calls) {
+            if (next < wanted.length && call.startsWith(wanted[next])) {
+                next++;
+            }
+        }
+        return next == wanted.length;
+    }
+
+    static long count(List<String> calls, String prefix) {
+        return calls.stream().filter(call -> call.startsWith(prefix)).count();
+    }
+
+    // The pack as an APK holds it: every file under "assets/".
+    static Set<String> zipPack(Path pack, Path zip) throws IOException {
+        final Set<String> names = new HashSet<>();
+        try (OutputStream file = Files.newOutputStream(zip);
+             ZipOutputStream out = new ZipOutputStream(file);
+             Stream<Path> walk = Files.walk(pack)) {
+            for (Path path : walk.filter(Files::isRegularFile).sorted().collect(Collectors.toList())) {
+                final String name = pack.relativize(path).toString().replace('\\', '/');
+                names.add(name);
+                out.putNextEntry(new ZipEntry("assets/" + name));
+                out.write(Files.readAllBytes(path));
+                out.closeEntry();
+            }
+        }
+        return names;
+    }
+
+    static void emptyFolder(Path folder) throws IOException {
+        if (Files.exists(folder)) {
+            try (Stream<Path> walk = Files.walk(folder)) {
+                for (Path path : walk.sorted(Comparator.reverseOrder()).collect(Collectors.toList())) {
+                    Files.delete(path);
+                }
+            }
+        }
+        Files.createDirectories(folder);
+    }
+
+    static void openSurface() {
+        check(EglSurface.create(WIDTH, HEIGHT), "an ES 2.0 context is current");
+        NativeInterface.surfaceCreated();
+        NativeInterface.surfaceChanged(WIDTH, HEIGHT);
+    }
+
+    // Pressing start in surface pixels reaches play; a tap on the field fires.
+    static void intoPlay(List<String> audio) {
+        tap(START_BUTTON);
+        frames(40); // the field's entrance
+        check(NativeInterface.screenName().equals("play"), "start pressed in surface pixels: in play");
+        tap(FIELD);
+        frames(2);
+        if (audio != null) {
+            audio.addAll(audioCalls());
+            check(count(audio, "playEffect sound/pao1.mp3") == 1, "a tap on the field fires once: " + audio);
+        }
+    }
+
+    // A finger drags on the field while another presses the bet button: both act.
+    static void twoFingers(List<String> audio) {
+        final int bet = NativeInterface.betMultiplier();
+        final float[] field = {300, 200};
+        final float[] dragged = {420, 320};
+        frames(12);
+        motion(NativeInterface.ACTION_DOWN, 0, new int[] {5}, new float[][] {field});
+        frames(12);
+        motion(NativeInterface.ACTION_POINTER_DOWN, 1, new int[] {5, 9}, new float[][] {field, BET_BUTTON});
+        frames(12);
+        motion(NativeInterface.ACTION_MOVE, 0, new int[] {5, 9}, new float[][] {dragged, BET_BUTTON});
+        frames(12);
+        motion(NativeInterface.ACTION_POINTER_UP, 1, new int[] {5, 9}, new float[][] {dragged, BET_BUTTON});
+        frames(12);
+        motion(NativeInterface.ACTION_UP, 0, new int[] {5}, new float[][] {dragged});
+        frames(2);
+        check(bet == 1 && NativeInterface.betMultiplier() == 2,
+              "the second finger pressed the bet button: " + bet + " -> " + NativeInterface.betMultiplier());
+        if (audio != null) {
+            final List<String> calls = audioCalls();
+            audio.addAll(calls);
+            check(count(calls, "playEffect sound/pao1.mp3") == 3, "the dragging finger fired on down, move and lift: " + calls);
+        }
+    }
+
+    // Pause, the context lost, a new one, resume: the game goes on where it was.
+    static void contextLoss(List<String> audio) {
+        NativeInterface.pause();
+        EglSurface.destroy();
+        if (audio != null) {
+            final List<String> calls = audioCalls();
+            audio.addAll(calls);
+            check(calls.equals(List.of("pauseMusic")), "the pause pauses the music and nothing else: " + calls);
+        }
+        openSurface();
+        NativeInterface.resume();
+        frames(3);
+        check(NativeInterface.screenName().equals("play") && !NativeInterface.isPaused(),
+              "after a new context the game is in play, running");
+        if (audio != null) {
+            final List<String> calls = audioCalls();
+            audio.addAll(calls);
+            check(inOrder(calls, "resumeMusic"), "the resume resumes the music: " + calls);
+        }
+    }
+
+    static void apk(Path pack, Path work) throws IOException {
+        check(logged("3 main: engine_app_startup"), "NativeLog got the start-up hook's line: " + logLines);
+        final Set<String> packNames = zipPack(pack, work.resolve("game.apk"));
+        com.brelk.jni.NativeAssets.open(work.resolve("game.apk").toString(), "assets/");
+
+        openSurfaceFirst(null, work);
+        final List<String> audio = new ArrayList<>(audioCalls());
+        check(NativeInterface.screenName().equals("title"), "the title screen");
+        intoPlay(audio);
+        check(inOrder(audio, "playMusic sound/start.mp3 loop", "playEffect button.mp3", "playMusic sound/changjing1.mp3 loop"),
+              "NativeAudio: the title music, the start button's effect, the play music, in order: " + audio);
+
+        final List<String> reads = com.brelk.jni.NativeAssets.takeReads();
+        // Every property list but the bonus mode's particle definition is a sheet that loading reads.
+        final Set<String> sheets = packNames.stream()
+                                       .filter(n -> n.endsWith(".plist") && !n.equals("caijin/bubble_01.plist"))
+                                       .collect(Collectors.toSet());
+        final List<String> unread = sheets.stream().filter(n -> !reads.contains(n)).sorted().collect(Collectors.toList());
+        check(unread.isEmpty() && reads.contains("start/bg.jpg") && reads.contains("play/Bg_GameScen.jpg"),
+              "NativeAssets served every sprite sheet and the screens' pictures out of the zip; unread: " + unread);
+        final List<String> misses = reads.stream().filter(n -> !packNames.contains(n)).collect(Collectors.toList());
+        check(misses.isEmpty(), "the game asked NativeAssets only for files of the pack: " + misses);
+
+        twoFingers(audio);
+        contextLoss(audio);
+
+        // The pause button: the dialog opens; the missing advertisement class is one log line.
+        tap(PAUSE_BUTTON);
+        frames(15);
+        check(NativeInterface.isPaused(), "the pause button pauses the field");
+        check(logged("JavaBridge: cannot find the Java class com/brelk/jni/NativeCallJava"),
+              "NativeLog got the engine's line about the missing class");
+        quit(work);
+    }
+
+    static void missing(Path pack, Path work) throws IOException {
+        check(logged("3 main: engine_app_startup"), "NativeLog got the start-up hook's line");
+        openSurfaceFirst(pack, work);
+        check(logged("cannot find the Java class com/brelk/jni/NativeAudio"), "the missing NativeAudio: one log line");
+        check(NativeInterface.screenName().equals("title"), "the title screen, silently");
+        intoPlay(null);
+        twoFingers(null);
+        contextLoss(null);
+        final long lines = logLines.stream().filter(line -> line.contains("NativeAudio")).count();
+        check(lines == 1, "the missing NativeAudio is logged once in all: " + lines);
+        quit(work);
+
+        // Without a folder and without NativeAssets the game has no files: it says so and runs empty.
+        check(NativeInterface.startOnSurface(null, null, 1), "the game starts without NativeAssets");
+        check(logged("cannot find the Java class com/brelk/jni/NativeAssets"), "the missing NativeAssets: one log line");
+        frames(40);
+        NativeInterface.quit();
+    }
+
+    static void openSurfaceFirst(Path folder, Path work) throws IOException {
+        final Path data = work.resolve("data");
+        Files.createDirectories(data);
+        check(NativeInterface.startOnSurface(folder == null ? null : folder.toString(), data.toString(), 1),
+              "the game starts on a surface");
+        check(!NativeInterface.start(".", null, 1), "no headless game beside the surface's");
+        check(!NativeInterface.startOnSurface(null, null, 1), "no second game on the surface");
+        openSurface();
+        frames(40); // logo, loading, title
+    }
+
+    static void quit(Path work) {
+        NativeInterface.quit();
+        check(!NativeInterface.isRunning(), "quit ends the game");
+        check(Files.exists(work.resolve("data/settings.xml")), "quit saved the settings");
+        NativeInterface.drawFrame(now += FRAME); // after quit: nothing
+        EglSurface.destroy();
+    }
+
+    public static void main(String[] args) throws Exception {
+        final String mode = args[0];
+        final Path pack = Paths.get(args[1]);
+        final Path work = Paths.get(args[2]);
+        emptyFolder(work);
+        System.loadLibrary("gardensiege");
+        if (mode.equals("apk")) {
+            apk(pack, work);
+        } else {
+            missing(pack, work);
+        }
+        System.out.println("renderer " + EglSurface.renderer() + ": " + passed + " checks passed, " + failed + " failed");
+        System.exit(failed == 0 ? 0 : 1);
+    }
+}

@@ -1,0 +1,67 @@
+# The game on a GL surface under a real Java VM: a Java program loads libgardensiege and drives it
+# through NativeInterface's surface entry points exactly as an app's GLSurfaceView would, with an
+# ES 2.0 context that a small test library makes current through EGL (Mesa, no display needed).
+# It runs twice: with the app's classes NativeAudio, NativeAssets and NativeLog (the pack served out
+# of a zip file), and with NativeLog alone (sound missing, assets from the folder).
+if(NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAVA_EXECUTABLE)
+  message(STATUS "No JDK (javac and java): the device's Java test is not built")
+  return()
+endif()
+find_library(GS_EGL_LIBRARY EGL)
+find_library(GS_GLES2_LIBRARY GLESv2)
+find_path(GS_EGL_INCLUDE_DIR EGL/egl.h)
+if(NOT GS_EGL_LIBRARY OR NOT GS_GLES2_LIBRARY OR NOT GS_EGL_INCLUDE_DIR)
+  message(STATUS "No EGL or GLES 2 library: the device's Java test is not built")
+  return()
+endif()
+
+add_library(gs_jvm_egl_surface MODULE ${CMAKE_CURRENT_LIST_DIR}/EglSurface.cpp)
+target_include_directories(gs_jvm_egl_surface SYSTEM PRIVATE ${JNI_H_DIR} ${JNI_MD_H_DIR} ${GS_EGL_INCLUDE_DIR})
+target_link_libraries(gs_jvm_egl_surface PRIVATE ${GS_EGL_LIBRARY} ${GS_GLES2_LIBRARY})
+gs_warnings(gs_jvm_egl_surface)
+
+set(GS_DEVICE_JNI ${CMAKE_SOURCE_DIR}/java/com/brelk/jni)
+set(GS_DEVICE_APP_SOURCES ${GS_DEVICE_JNI}/NativeInterface.java ${GS_DEVICE_JNI}/NativeAudio.java
+    ${GS_DEVICE_JNI}/NativeAssets.java ${GS_DEVICE_JNI}/NativeLog.java)
+set(GS_DEVICE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceSurfaceTest.java ${CMAKE_CURRENT_LIST_DIR}/EglSurface.java)
+set(GS_DEVICE_DIR ${CMAKE_CURRENT_BINARY_DIR}/jvm-device)
+set(GS_DEVICE_APP ${GS_DEVICE_DIR}/app)
+set(GS_DEVICE_APP_LOG_ONLY ${GS_DEVICE_DIR}/app-log-only)
+set(GS_DEVICE_TEST ${GS_DEVICE_DIR}/test)
+set(GS_DEVICE_JAVAC ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror)
+add_custom_command(
+  OUTPUT ${GS_DEVICE_DIR}/classes.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${GS_DEVICE_APP} ${GS_DEVICE_APP_LOG_ONLY} ${GS_DEVICE_TEST}
+  COMMAND ${GS_DEVICE_JAVAC} -d ${GS_DEVICE_APP} ${GS_DEVICE_APP_SOURCES}
+  COMMAND ${GS_DEVICE_JAVAC} -d ${GS_DEVICE_APP_LOG_ONLY} ${GS_DEVICE_JNI}/NativeInterface.java ${GS_DEVICE_JNI}/NativeLog.java
+  COMMAND ${GS_DEVICE_JAVAC} -cp ${GS_DEVICE_APP} -d ${GS_DEVICE_TEST} ${GS_DEVICE_TEST_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -E touch ${GS_DEVICE_DIR}/classes.stamp
+  DEPENDS ${GS_DEVICE_APP_SOURCES} ${GS_DEVICE_TEST_SOURCES}
+  VERBATIM)
+add_custom_target(gs_jvm_device_classes ALL DEPENDS ${GS_DEVICE_DIR}/classes.stamp)
+add_dependencies(gs_jvm_egl_surface gs_jvm_device_classes gardensiege)
+if(TARGET gs_assets)
+  add_dependencies(gs_jvm_egl_surface gs_assets)
+endif()
+
+set(GS_DEVICE_LIBRARY_PATH $<TARGET_FILE_DIR:gardensiege>:$<TARGET_FILE_DIR:gs_jvm_egl_surface>)
+add_test(NAME test_engine_backend_device_jvm_apk
+  COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
+          -cp ${GS_DEVICE_APP}:${GS_DEVICE_TEST} DeviceSurfaceTest apk ${CMAKE_BINARY_DIR}/assets
+          ${GS_DEVICE_DIR}/work-apk)
+add_test(NAME test_engine_backend_device_jvm_missing
+  COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
+          -cp ${GS_DEVICE_APP_LOG_ONLY}:${GS_DEVICE_TEST} DeviceSurfaceTest missing ${CMAKE_BINARY_DIR}/assets
+          ${GS_DEVICE_DIR}/work-missing)
+set(GS_DEVICE_JVM_TESTS test_engine_backend_device_jvm_apk test_engine_backend_device_jvm_missing)
+set_tests_properties(${GS_DEVICE_JVM_TESTS} PROPERTIES TIMEOUT 180)
+# Mesa's software rasteriser, whatever GPU the machine has; no display.
+set(GS_DEVICE_ENV "LIBGL_ALWAYS_SOFTWARE=1;EGL_PLATFORM=surfaceless")
+if(GS_SANITIZE)
+  # As for the other Java tests: the sanitizer runtime goes first, and the VM's deliberate SIGSEGVs
+  # and memory held until exit are not faults or leaks.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+    OUTPUT_VARIABLE GS_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND GS_DEVICE_ENV "LD_PRELOAD=${GS_LIBASAN}" "ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
+endif()
+set_tests_properties(${GS_DEVICE_JVM_TESTS} PROPERTIES ENVIRONMENT "${GS_DEVICE_ENV}")
