@@ -63,10 +63,11 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
         app.add_option("--gun", options.autoplayGun, "Autoplay: the gun 0..5 (default: every gun in turn)")
             ->type_name("N")
             ->check(CLI::Range(0, 5).description(""));
-    CLI::Option* betOption = app.add_option("--bet", options.autoplayBet,
-                                            "Autoplay: the bet multiplier 1, 2, 5, 10, 20 or 50 (default 1)")
-                                 ->type_name("M")
-                                 ->check(CLI::IsMember({1, 2, 5, 10, 20, 50}).description(""));
+    CLI::Option* betOption =
+        app.add_option("--bet", options.autoplayBet,
+                       "Autoplay: the bet multiplier 1, 2, 5, 10, 20 or 50 (default: aim bets 1, random any)")
+            ->type_name("M")
+            ->check(CLI::IsMember({1, 2, 5, 10, 20, 50}).description(""));
     CLI::Option* policyOption =
         app.add_option("--policy", options.autoplayPolicy, "Autoplay: aim (default) or random")
             ->type_name("NAME")

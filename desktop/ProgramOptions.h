@@ -32,7 +32,8 @@ public:
     // --autoplay: minutes of game time for the bot to play (0: no autoplay) and its settings.
     double autoplayMinutes = 0;
     int autoplayGun = -1;
-    int autoplayBet = 1;
+    // 0: not given (the aiming player bets 1, the random one presses the bet button too).
+    int autoplayBet = 0;
     std::string autoplayPolicy = "aim";
     int autoplayRuns = 1;
     std::string reportFile;

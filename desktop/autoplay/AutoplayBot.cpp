@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -33,6 +34,11 @@ constexpr int kStompCrowd = 30;
 constexpr int32_t kStompCost = 1000;
 // How long the bot looks at a dialog before it answers.
 constexpr int kDialogFrames = 30;
+// A press shows within a couple of frames; one that shows nothing by then is taken as lost.
+constexpr uint64_t kPressFrames = 10;
+// Where a finger is lifted when it should not shoot: below the fire line.
+constexpr float kNoShotY = 30;
+constexpr const char* kBetPicture = "play/but_bei.png";
 constexpr const char* kHomePicture = "pause/but_home.png";
 
 std::string point(const char* verb, engine::Vec2 at) {
@@ -56,7 +62,11 @@ bool visible(const std::string& picture) {
 
 } // namespace
 
-AutoplayBot::AutoplayBot(const Options& options) : options_(options), random_(options.seed) {}
+AutoplayBot::AutoplayBot(const Options& options) : options_(options), random_(options.seed) {
+    if (options_.gun >= 0) {
+        nextGunChange_ = std::numeric_limits<double>::infinity(); // no detours from the asked gun
+    }
+}
 
 bool AutoplayBot::chance(double p) {
     return std::uniform_real_distribution<double>(0, 1)(random_) < p;
@@ -80,9 +90,47 @@ bool AutoplayBot::press(CommandRunner& runner, const std::string& picture) {
 }
 
 void AutoplayBot::lift(CommandRunner& runner) {
-    send(runner, point("up", dragPoint_));
+    send(runner, point("up", {dragPoint_.x, kNoShotY}));
     fingerDown_ = false;
     dragFrames_ = 0;
+}
+
+bool AutoplayBot::pending(const Press& press, int now) const {
+    return press.before == now && frame_ - press.frame < kPressFrames;
+}
+
+bool AutoplayBot::changesGunOrBet(engine::Vec2 at) {
+    for (const SceneButtons::Button& button : SceneButtons::list()) {
+        if (button.box.containsPoint(at)) {
+            // The front-most button under the finger is the one it presses.
+            return button.picture == kBetPicture || dynamic_cast<const GunButton*>(button.item) != nullptr;
+        }
+    }
+    return false;
+}
+
+bool AutoplayBot::keepGunAndBet(CommandRunner& runner, const Play& play, int gun, int bet) {
+    const bool wrongBet = bet > 0 && play.betMultiplier() != bet;
+    const bool wrongGun = gun >= 0 && !play.inShouHu && play.gun->type != gun;
+    if (!wrongBet && !wrongGun) {
+        return false;
+    }
+    if (fingerDown_) {
+        lift(runner);
+        return true;
+    }
+    if (wrongBet) {
+        if (!pending(betPress_, play.betMultiplier()) && press(runner, kBetPicture)) {
+            betPress_ = {play.betMultiplier(), frame_};
+        }
+        return true;
+    }
+    if (!pending(gunPress_, play.gun->type)) {
+        send(runner,
+             point("tap", {kFirstGunButtonX + kGunButtonStep * static_cast<float>(gun), kGunButtonY}));
+        gunPress_ = {play.gun->type, frame_};
+    }
+    return true;
 }
 
 int AutoplayBot::wantedGun(double time) const {
@@ -238,25 +286,16 @@ void AutoplayBot::actAim(CommandRunner& runner, const Play& play) {
         return true;
     };
     int gun = wantedGun(time_);
-    if (detourFrames_ > 0) {
+    const bool gunAsked = options_.gun >= 0;
+    if (detourFrames_ > 0 && !gunAsked) {
         --detourFrames_;
         gun = detourGun_;
     }
     const GunButton* button = play.gunButtons->at(static_cast<size_t>(gun));
-    if (gun != 0 && button != nullptr && button->bulletNum <= 0) {
+    if (!gunAsked && gun != 0 && button != nullptr && button->bulletNum <= 0) {
         gun = 0; // an empty stock would only refuse every shot
     }
-    if (play.betMultiplier() != options_.bet) {
-        if (lifted()) {
-            press(runner, "play/but_bei.png");
-        }
-        return;
-    }
-    if (!play.inShouHu && play.gun->type != gun) {
-        if (lifted()) {
-            send(runner,
-                 point("tap", {kFirstGunButtonX + kGunButtonStep * static_cast<float>(gun), kGunButtonY}));
-        }
+    if (keepGunAndBet(runner, play, gun, options_.bet > 0 ? options_.bet : 1)) {
         return;
     }
     const bool inMode = play.inCaiJin || play.inShouHu;
@@ -315,11 +354,18 @@ void AutoplayBot::actAim(CommandRunner& runner, const Play& play) {
 }
 
 void AutoplayBot::actRandom(CommandRunner& runner, const Play* play) {
+    const bool fixed = options_.gun >= 0 || options_.bet > 0;
+    if (fixed && play != nullptr && play->gun != nullptr && !play->isPaused &&
+        keepGunAndBet(runner, *play, options_.gun, options_.bet)) {
+        return;
+    }
     if (dragFrames_ > 0) {
         dragPoint_ = {std::clamp(dragPoint_.x + static_cast<float>(uniform(-25, 25)), 0.0f, kWidth),
                       std::clamp(dragPoint_.y + static_cast<float>(uniform(-25, 25)), 0.0f, kHeight)};
         if (--dragFrames_ == 0) {
-            lift(runner);
+            // The drag's own end, where the finger is: it may shoot.
+            send(runner, point("up", dragPoint_));
+            fingerDown_ = false;
         } else {
             send(runner, point("move", dragPoint_));
         }
@@ -359,6 +405,7 @@ void AutoplayBot::actRandom(CommandRunner& runner, const Play* play) {
                       static_cast<float>(uniform(kFireLine, kHeight))};
         dragFrames_ = static_cast<int>(uniform(10, 90));
         send(runner, point("down", dragPoint_));
+        fingerDown_ = true;
     } else if (r < 0.82) {
         const std::vector<SceneButtons::Button> buttons = SceneButtons::list();
         if (buttons.empty()) {
@@ -369,10 +416,18 @@ void AutoplayBot::actRandom(CommandRunner& runner, const Play* play) {
         if (button.picture == kHomePicture && !chance(0.02)) {
             return;
         }
-        send(runner, point("tap", {button.box.getMidX(), button.box.getMidY()}));
+        const engine::Vec2 at{button.box.getMidX(), button.box.getMidY()};
+        if (fixed && changesGunOrBet(at)) {
+            return;
+        }
+        send(runner, point("tap", at));
     } else if (r < 0.87) {
-        send(runner,
-             point("tap", {static_cast<float>(uniform(0, kWidth)), static_cast<float>(uniform(0, kHeight))}));
+        const engine::Vec2 at{static_cast<float>(uniform(0, kWidth)),
+                              static_cast<float>(uniform(0, kHeight))};
+        if (fixed && changesGunOrBet(at)) {
+            return;
+        }
+        send(runner, point("tap", at));
     } else if (r < 0.90) {
         send(runner, "key back");
     } else if (r < 0.92) {

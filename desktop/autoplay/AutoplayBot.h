@@ -11,6 +11,12 @@
 //   random  taps, drags and presses anything: random field points, any visible button (going home
 //           only rarely), the back key, background and foreground; on the title it presses start.
 //
+// A gun or a bet that is asked for holds for every shot: the aiming player then makes no detours to
+// other guns, and the random one presses neither the gun buttons nor the bet button (it first
+// brings the cannon to the asked gun and bet, and back again whenever a new game starts). A press
+// takes effect a frame later, so the bot waits to see it before it presses again; a finger lifted
+// to do something else is lifted below the fire line, where lifting does not shoot.
+//
 // The bot draws from its own generator, never from rand(), so the game's random draws depend only
 // on its seed and the inputs.
 #pragma once
@@ -32,9 +38,12 @@ public:
 
     struct Options {
         Policy policy = Policy::Aim;
-        // 0..5; -1: a different gun every minute, all six in turn.
+        // 0..5; -1: the aiming player changes guns every minute, all six in turn, the random one
+        // presses any gun button.
         int gun = -1;
-        int bet = 1;
+        // 1, 2, 5, 10, 20 or 50; 0: the aiming player bets 1, the random one presses the bet
+        // button too.
+        int bet = 0;
         unsigned seed = 1;
     };
 
@@ -61,6 +70,10 @@ private:
     void send(CommandRunner& runner, const std::string& line);
     void lift(CommandRunner& runner);
     void measureWalks(const Play& play);
+    // With a gun or bet asked for: one step toward them (true), or false when they hold.
+    bool keepGunAndBet(CommandRunner& runner, const Play& play, int gun, int bet);
+    // Whether a touch at `at` would press a gun button or the bet button.
+    static bool changesGunOrBet(engine::Vec2 at);
     // Where to touch so that the bullet meets `enemy`; false when it cannot.
     bool leadPoint(const Play& play, const Enemy& enemy, engine::Vec2& point) const;
     const Enemy* chooseTarget(const Play& play) const;
@@ -90,4 +103,13 @@ private:
     int pausedFrames_ = 0;
     // By the zombie's serial number: a new zombie can take a freed one's address.
     std::map<uint32_t, Walk> walks_;
+    // The last press of the bet button or a gun button: what it changes, the value before it and the
+    // frame it was sent in. Until the value moves (or the press is long past) no second press goes.
+    struct Press {
+        int before = -1;
+        uint64_t frame = 0;
+    };
+    Press betPress_;
+    Press gunPress_;
+    bool pending(const Press& press, int now) const;
 };

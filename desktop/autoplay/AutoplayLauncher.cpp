@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -57,7 +58,7 @@ int cores() {
     return 1;
 }
 
-int finish(const AutoplayLauncher::Options& options, std::vector<json> runs) {
+int finish(const AutoplayLauncher::Options& options, std::vector<json> runs, double coreSeconds) {
     int status = 0;
     for (const json& run : runs) {
         if (!run["failure"].is_null()) {
@@ -65,7 +66,7 @@ int finish(const AutoplayLauncher::Options& options, std::vector<json> runs) {
             status = kFailed;
         }
     }
-    const AutoplayReport report(std::move(runs));
+    const AutoplayReport report(std::move(runs), coreSeconds);
     report.printTable(std::cout);
     if (!options.reportFile.empty()) {
         std::ofstream out(options.reportFile, std::ios::trunc);
@@ -120,7 +121,7 @@ int AutoplayLauncher::runHere(Options& options) {
         std::error_code error;
         fs::remove_all(temporary, error);
     }
-    return finish(options, {game.toJson()});
+    return finish(options, {game.toJson()}, game.wallSeconds());
 }
 
 int AutoplayLauncher::runChildren(const Options& options) {
@@ -144,7 +145,6 @@ int AutoplayLauncher::runChildren(const Options& options) {
         std::vector<std::string> arguments = {
             program,      "--headless",
             "--autoplay", std::to_string(run.minutes),
-            "--bet",      std::to_string(run.bot.bet),
             "--policy",   run.bot.policy == AutoplayBot::Policy::Aim ? "aim" : "random",
             "--seed",     std::to_string(run.bot.seed + static_cast<unsigned>(index)),
             "--assets",   run.assetDir,
@@ -153,6 +153,9 @@ int AutoplayLauncher::runChildren(const Options& options) {
         if (run.bot.gun >= 0) {
             arguments.insert(arguments.end(), {"--gun", std::to_string(run.bot.gun)});
         }
+        if (run.bot.bet > 0) {
+            arguments.insert(arguments.end(), {"--bet", std::to_string(run.bot.bet)});
+        }
         if (!run.dataDir.empty()) {
             arguments.insert(arguments.end(), {"--data-dir", runDataDir(run.dataDir, index)});
         }
@@ -160,6 +163,8 @@ int AutoplayLauncher::runChildren(const Options& options) {
     };
 
     std::vector<pid_t> running;
+    // The processor time of the runs, for the table's speed line.
+    double coreSeconds = 0;
     int started = 0;
     int status = 0;
     const int parallel = std::min(options.runs, cores());
@@ -191,7 +196,8 @@ int AutoplayLauncher::runChildren(const Options& options) {
             break;
         }
         int childStatus = 0;
-        const pid_t ended = waitpid(-1, &childStatus, 0);
+        struct rusage usage {};
+        const pid_t ended = wait4(-1, &childStatus, 0, &usage);
         if (ended < 0 && errno == EINTR) {
             continue;
         }
@@ -199,6 +205,9 @@ int AutoplayLauncher::runChildren(const Options& options) {
             break;
         }
         std::erase(running, ended);
+        for (const timeval& time : {usage.ru_utime, usage.ru_stime}) {
+            coreSeconds += static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+        }
         if (!WIFEXITED(childStatus)) {
             complain("a run ended abnormally");
             status = kFailed;
@@ -218,6 +227,6 @@ int AutoplayLauncher::runChildren(const Options& options) {
         runs.push_back(report["perRun"][0]);
     }
     fs::remove_all(folder, error);
-    const int reported = finish(options, std::move(runs));
+    const int reported = finish(options, std::move(runs), coreSeconds);
     return status != 0 ? status : reported;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <map>
@@ -52,13 +53,13 @@ void goldOverTime(cairo_t* cr, const AutoplayReport& report, const Box& box) {
     }
     frame(cr, box);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, box.x, box.y - 10, "Gold over game time (each line one run)", 15);
+    text(cr, box.x, box.y - 10, "Gold over game time, in thousands (each line one run)", 15);
     char label[64];
     for (int i = 0; i <= 4; ++i) {
         const double gold = low + (high - low) * i / 4;
-        std::snprintf(label, sizeof label, "%.0f", gold);
-        text(cr, 5, box.y + box.h - box.h * i / 4 + 4, label, 11);
-        std::snprintf(label, sizeof label, "%.0f min", maxTime / 60 * i / 4);
+        text(cr, 5, box.y + box.h - box.h * i / 4 + 4, AutoplayPlot::thousands(gold, (high - low) / 4), 11);
+        // Ticks under a minute apart need a decimal, or two of them read the same.
+        std::snprintf(label, sizeof label, "%.*f min", maxTime / 60 / 4 < 1 ? 1 : 0, maxTime / 60 * i / 4);
         text(cr, box.x + box.w * i / 4 - 15, box.y + box.h + 16, label, 11);
     }
     int index = 0;
@@ -147,6 +148,33 @@ std::string AutoplayPlot::write(const AutoplayReport& report, const std::string&
     cairo_surface_destroy(surface);
     return status == CAIRO_STATUS_SUCCESS ? std::string()
                                           : "cannot write " + path + ": " + cairo_status_to_string(status);
+}
+
+std::string AutoplayPlot::thousands(double gold, double step) {
+    const double value = gold / 1000;
+    const double tick = std::fabs(step) / 1000;
+    int decimals = 0;
+    while (decimals < 3 && tick > 0 && tick < std::pow(10.0, -decimals)) {
+        ++decimals;
+    }
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.*f", decimals, std::fabs(value));
+    std::string whole = digits;
+    std::string fraction;
+    if (const size_t point = whole.find('.'); point != std::string::npos) {
+        fraction = whole.substr(point);
+        whole.resize(point);
+    }
+    std::string grouped;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += whole[i];
+    }
+    // "-0" reads as nothing lost; only a value that shows as non-zero keeps its sign.
+    const bool negative = value < 0 && (grouped + fraction).find_first_not_of("0.,") != std::string::npos;
+    return (negative ? "-" : "") + grouped + fraction;
 }
 
 void AutoplayPlot::releaseFonts() {

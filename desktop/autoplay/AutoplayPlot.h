@@ -14,4 +14,8 @@ public:
     // Frees the font caches that cairo and fontconfig keep for the process, so that a leak checker
     // sees a clean exit. Once, when the program has drawn its last plot.
     static void releaseFonts();
+
+    // A label of the gold axis: `gold` in thousands, grouped by threes ("100,002.5"), with as many
+    // decimals as a tick spacing of `step` gold needs to tell neighbouring ticks apart.
+    static std::string thousands(double gold, double step);
 };

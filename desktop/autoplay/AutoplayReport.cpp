@@ -27,7 +27,8 @@ double AutoplayReport::studentT95(int degrees) {
     return degrees <= 30 ? kTable[degrees - 1] : 1.96;
 }
 
-AutoplayReport::AutoplayReport(std::vector<json> runs) : runs_(std::move(runs)) {
+AutoplayReport::AutoplayReport(std::vector<json> runs, double coreSeconds)
+    : runs_(std::move(runs)), coreSeconds_(coreSeconds) {
     struct Sums {
         std::vector<double> ratios;
         long long shots = 0;
@@ -38,12 +39,10 @@ AutoplayReport::AutoplayReport(std::vector<json> runs) : runs_(std::move(runs)) 
     totals_ = json::object();
     json kills = json::object();
     json features = json::object();
-    double wall = 0;
     for (const json& run : runs_) {
         for (const char* key : kSummed) {
             totals_[key] = totals_.value(key, 0LL) + run.value(key, 0LL);
         }
-        wall += run.value("wallSeconds", 0.0);
         const json runKills = run.value("killsByType", json::object());
         for (const auto& [type, count] : runKills.items()) {
             kills[type] = kills.value(type, 0LL) + count.get<long long>();
@@ -71,7 +70,6 @@ AutoplayReport::AutoplayReport(std::vector<json> runs) : runs_(std::move(runs)) 
             }
         }
     }
-    totals_["wallSeconds"] = wall;
     totals_["killsByType"] = kills;
     totals_["byFeature"] = features;
     for (const auto& [key, sums] : byKey) {
@@ -115,13 +113,7 @@ json AutoplayReport::toJson() const {
                            {"spent", entry.spent},
                            {"won", entry.won}});
     }
-    const double minutes = totals_.value("frames", 0LL) / 3600.0;
-    const double wall = totals_.value("wallSeconds", 0.0);
-    return {{"runs", runs_.size()},
-            {"totals", totals_},
-            {"gameMinutesPerWallSecond", wall > 0 ? minutes / wall : 0.0},
-            {"returnToPlayer", returns},
-            {"perRun", runs_}};
+    return {{"runs", runs_.size()}, {"totals", totals_}, {"returnToPlayer", returns}, {"perRun", runs_}};
 }
 
 void AutoplayReport::printTable(std::ostream& out) const {
@@ -148,10 +140,9 @@ void AutoplayReport::printTable(std::ostream& out) const {
                                       : "-");
         out << line;
     }
-    const double wall = totals_.value("wallSeconds", 0.0);
-    if (wall > 0) {
+    if (coreSeconds_ > 0) {
         std::snprintf(line, sizeof line, "simulated %.2f game minutes per second of one core\n",
-                      totals_.value("frames", 0LL) / 3600.0 / wall);
+                      totals_.value("frames", 0LL) / 3600.0 / coreSeconds_);
         out << line;
     }
 }

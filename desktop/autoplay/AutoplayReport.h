@@ -23,7 +23,10 @@ public:
         long long won = 0;
     };
 
-    explicit AutoplayReport(std::vector<nlohmann::ordered_json> runs);
+    // `coreSeconds`: the processor time the runs took, for the speed line of the table only; the
+    // report itself holds nothing that depends on the machine, so that the same seed and options
+    // give the same report byte for byte.
+    explicit AutoplayReport(std::vector<nlohmann::ordered_json> runs, double coreSeconds = 0);
 
     const std::vector<Return>& returns() const { return returns_; }
     const std::vector<nlohmann::ordered_json>& runs() const { return runs_; }
@@ -38,4 +41,5 @@ private:
     std::vector<nlohmann::ordered_json> runs_;
     std::vector<Return> returns_;
     nlohmann::ordered_json totals_;
+    double coreSeconds_ = 0;
 };

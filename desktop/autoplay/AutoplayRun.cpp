@@ -93,10 +93,13 @@ nlohmann::ordered_json AutoplayRun::toJson() const {
         {"seed", options_.bot.seed},
         {"policy", options_.bot.policy == AutoplayBot::Policy::Aim ? "aim" : "random"},
         {"gun", options_.bot.gun},
-        {"bet", options_.bot.bet},
+        // The bet played: 1 when the aiming player was not told; null for a random player that
+        // pressed the bet button as it liked.
+        {"bet", options_.bot.bet > 0                              ? nlohmann::ordered_json(options_.bot.bet)
+                : options_.bot.policy == AutoplayBot::Policy::Aim ? nlohmann::ordered_json(1)
+                                                                  : nlohmann::ordered_json()},
         {"minutes", options_.minutes},
         {"frames", frames_},
-        {"wallSeconds", wallSeconds_},
         {"startGold", startGold_},
         {"endGold", endGold_},
         {"failure", failure_.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(failure_)},

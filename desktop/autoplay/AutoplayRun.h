@@ -36,6 +36,8 @@ public:
     // "seed S frame F: what broke", or empty.
     const std::string& failure() const { return failure_; }
     uint64_t frames() const { return frames_; }
+    // Not part of the results (toJson): the same seed and options give the same results on any
+    // machine, at any speed.
     double wallSeconds() const { return wallSeconds_; }
     nlohmann::ordered_json toJson() const;
 

@@ -4,6 +4,7 @@
 #include "GameScript.h"
 #include "engine/2d/ImageDecoder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -43,7 +44,7 @@ TEST(AutoplayTest, TwoShortRunsWriteTheReportOfBothAndAPlot) {
 
     const json parsed = json::parse(test::readFile(report), nullptr, false);
     ASSERT_FALSE(parsed.is_discarded());
-    for (const char* key : {"runs", "totals", "gameMinutesPerWallSecond", "returnToPlayer", "perRun"}) {
+    for (const char* key : {"runs", "totals", "returnToPlayer", "perRun"}) {
         EXPECT_TRUE(parsed.contains(key)) << key;
     }
     EXPECT_EQ(parsed["runs"], 2);
@@ -144,6 +145,66 @@ TEST(AutoplayTest, SeveralRunsOnADataFolderEachPlayOnTheirOwnStore) {
         const std::string settings = data + "/run-" + std::to_string(index) + "/settings.xml";
         ASSERT_TRUE(std::filesystem::exists(settings)) << settings;
         EXPECT_EQ(storedGold(settings), parsed["perRun"][index]["endGold"].get<long long>()) << settings;
+    }
+}
+
+// The report depends on the seed and the options only: not on where the pack lies (the length of a
+// path changes every later allocation), not on how soon the allocator hands a freed address to a new
+// object, not on the speed of the machine.
+TEST(AutoplayTest, TheSameSeedGivesTheSameReportByteForByteWhereverThePackLies) {
+    test::TempDir dir;
+    const std::string elsewhere = dir.file("a/much/longer/folder/for/the/very/same/asset/pack");
+    std::error_code error;
+    std::filesystem::create_directories(elsewhere, error);
+    std::filesystem::copy(desktop_test::assetDir(), elsewhere, std::filesystem::copy_options::recursive,
+                          error);
+    ASSERT_FALSE(error) << error.message();
+
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const desktop_test::Environment reuseAtOnce = {
+        {"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":quarantine_size_mb=0"},
+        {"GLIBC_TUNABLES", "glibc.malloc.tcache_count=0"}};
+    std::string reports[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string report = dir.file("report-" + std::to_string(i) + ".json");
+        const desktop_test::ProgramResult result = desktop_test::runProgram(
+            {"--headless", "--autoplay", "1", "--runs", "2", "--seed", "5", "--assets",
+             i == 0 ? desktop_test::assetDir() : elsewhere, "--report", report},
+            "", i == 0 ? desktop_test::Environment{} : reuseAtOnce);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        reports[i] = test::readFile(report);
+    }
+    const json parsed = json::parse(reports[0], nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded());
+    EXPECT_GT(parsed["totals"]["shotsFired"].get<long long>(), 0);
+    EXPECT_GT(parsed["totals"]["goldWonByKills"].get<long long>(), 0);
+    EXPECT_TRUE(reports[0] == reports[1]) << "the reports differ:\n" << reports[0] << "\n" << reports[1];
+}
+
+// An asked gun and bet hold for every ordinary shot, whichever player plays.
+TEST(AutoplayTest, GunAndBetAskedForAreTheOnlyOnesPlayed) {
+    for (const char* policy : {"aim", "random"}) {
+        SCOPED_TRACE(policy);
+        test::TempDir dir;
+        const std::string report = dir.file("report.json");
+        const desktop_test::ProgramResult result = desktop_test::runProgram(
+            {"--headless", "--autoplay", "3", "--policy", policy, "--gun", "5", "--bet", "50", "--assets",
+             desktop_test::assetDir(), "--report", report});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const json parsed = json::parse(test::readFile(report), nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded());
+        const json& run = parsed["perRun"][0];
+        EXPECT_EQ(run["gun"], 5);
+        EXPECT_EQ(run["bet"], 50);
+        long long shots = 0;
+        for (const json& account : run["byGunAndBet"]) {
+            if (account["shots"].get<long long>() > 0) {
+                EXPECT_EQ(account["gun"], 5) << account;
+                EXPECT_EQ(account["bet"], 50) << account;
+                shots += account["shots"].get<long long>();
+            }
+        }
+        EXPECT_GT(shots, 0);
     }
 }
 
