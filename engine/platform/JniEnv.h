@@ -2,9 +2,9 @@
 // calls need. For JNI code of the platform layer and the device back end only (it needs jni.h).
 //
 // A thread that the VM does not know is attached for the life of the ScopedJniEnv and detached after
-// it. Strings handed to Java are converted from UTF-8 by the engine itself (bytes that are not valid
-// UTF-8 become U+FFFD), never through NewStringUTF, which takes only well-formed modified UTF-8 and
-// may abort the VM on anything else: asset names come from data files.
+// it. Strings cross as UTF-16 converted by TextEncoding (bytes that are not valid UTF-8 become
+// U+FFFD), never through NewStringUTF, which takes only well-formed modified UTF-8 and may abort the
+// VM on anything else: asset names come from data files.
 #pragma once
 
 #include <jni.h>
