@@ -12,6 +12,13 @@ ProgramResult GameScript::runWindowed(const std::vector<std::string>& extraArgs)
     return start(extraArgs, "", {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
 }
 
+ProgramResult GameScript::runWindowedWithAudio(const Environment& audio,
+                                               const std::vector<std::string>& extraArgs) {
+    Environment environment = audio;
+    environment["SDL_VIDEODRIVER"] = "dummy";
+    return start(extraArgs, "", environment);
+}
+
 ProgramResult GameScript::start(std::vector<std::string> args, const std::string& input,
                                 const Environment& environment) {
     const std::string script = folder_.file("script.txt");

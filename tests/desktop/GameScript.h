@@ -24,6 +24,10 @@ public:
     ProgramResult run(const std::vector<std::string>& extraArgs = {}, const std::string& input = "");
     // The same in a window, on SDL's invisible video and audio drivers (real time: 60 frames a second).
     ProgramResult runWindowed(const std::vector<std::string>& extraArgs = {});
+    // In a window on SDL's invisible video driver, with `audio` for the audio driver's variables
+    // (SDL_AUDIODRIVER and its own).
+    ProgramResult runWindowedWithAudio(const Environment& audio,
+                                       const std::vector<std::string>& extraArgs = {});
     const std::vector<nlohmann::json>& states() const { return states_; }
 
 private:

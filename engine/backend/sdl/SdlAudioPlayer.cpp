@@ -62,7 +62,9 @@ bool SdlAudioPlayer::open() {
     int channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    if (!musicMixer_.install(frequency, format, channels)) {
+    const bool limited = limiter_.install(frequency, format, channels);
+    effectLevel_ = limited ? static_cast<float>(SdlMixLimiter::kHeadroom) : 1.0f;
+    if (!limited || !musicMixer_.install(frequency, format, channels, effectLevel_)) {
         logDebug(kTag, "the audio device's format is not 16-bit; music will not play");
     }
     channelOwners_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannelCount)), {});
@@ -76,6 +78,7 @@ void SdlAudioPlayer::close() {
     }
     Mix_HaltChannel(-1);
     musicMixer_.uninstall();
+    limiter_.uninstall();
     for (auto& [file, chunk] : effects_) {
         Mix_FreeChunk(chunk);
     }
@@ -237,7 +240,7 @@ uint32_t SdlAudioPlayer::playEffect(const std::string& file, bool loop, float /*
             if (stillThere) {
                 if (gain > first.gain) {
                     first.gain = gain;
-                    Mix_Volume(first.channel, static_cast<int>(gain * MIX_MAX_VOLUME));
+                    Mix_Volume(first.channel, static_cast<int>(gain * effectLevel_ * MIX_MAX_VOLUME));
                 }
                 return nextEffectId(first.channel);
             }
@@ -253,7 +256,7 @@ uint32_t SdlAudioPlayer::playEffect(const std::string& file, bool loop, float /*
     const auto left = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f - pan));
     const auto right = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f + pan));
     Mix_SetPanning(channel, left, right);
-    Mix_Volume(channel, static_cast<int>(gain * MIX_MAX_VOLUME));
+    Mix_Volume(channel, static_cast<int>(gain * effectLevel_ * MIX_MAX_VOLUME));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         return 0;
     }

@@ -6,7 +6,9 @@
 // returns 0) - except that starts of one effect that does not loop, made within kSameStartWindow of
 // the first of them (one frame's worth of starts), merge into that first one: they would play in
 // phase and add up to a clipping sum. The merged sound takes the largest gain asked for; each start
-// still gets an id of its own, and stopping any of them stops the one sound they became.
+// still gets an id of its own, and stopping any of them stops the one sound they became. Music and
+// effects are mixed with headroom and brought back to level through SdlMixLimiter, so the sum of
+// everything never clips.
 //
 // Life: make it, open() it, install it with AudioPlayer::setInstance, and uninstall it before it is
 // destroyed. If the audio device cannot be opened, open() logs one line and the player stays silent
@@ -17,6 +19,7 @@
 // Main thread only; the mixer's own audio thread is SDL's business (and SdlMusicMixer's).
 #pragma once
 
+#include "engine/backend/sdl/SdlMixLimiter.h"
 #include "engine/backend/sdl/SdlMusicMixer.h"
 #include "engine/platform/AudioPlayer.h"
 
@@ -79,6 +82,9 @@ private:
     bool open_ = false;
     bool startedAudioSubsystem_ = false;
     SdlMusicMixer musicMixer_;
+    SdlMixLimiter limiter_;
+    // The share of full volume that an effect of gain 1 gets: the mix's headroom under the limiter.
+    float effectLevel_ = 1.0f;
     // Failed loads stay in the caches as null, so a missing file is looked for and logged once.
     std::map<std::string, Mix_Chunk*> music_;
     std::vector<Mix_Chunk*> retiredMusic_;

@@ -10,13 +10,14 @@ SdlMusicMixer::~SdlMusicMixer() {
     uninstall();
 }
 
-bool SdlMusicMixer::install(int frequency, uint16_t format, int channels) {
+bool SdlMusicMixer::install(int frequency, uint16_t format, int channels, double level) {
     if (format != AUDIO_S16SYS || channels < 1 || frequency <= 0) {
         return false;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         channels_ = channels;
+        level_ = level;
         gainStep_ = 1.0 / std::max(1.0, std::round(kFadeSeconds * frequency));
         current_.reset();
         fading_.clear();
@@ -146,8 +147,9 @@ bool SdlMusicMixer::mixVoice(Voice& voice, int16_t* out, size_t frames, bool dro
         }
         const int16_t* in = voice.samples + voice.position * channels;
         int16_t* to = out + f * channels;
+        const double scale = voice.gain * level_;
         for (size_t c = 0; c < channels; ++c) {
-            const long sum = long(to[c]) + std::lround(double(in[c]) * voice.gain);
+            const long sum = long(to[c]) + std::lround(double(in[c]) * scale);
             to[c] = int16_t(std::clamp<long>(sum, INT16_MIN, INT16_MAX));
         }
         ++voice.position;

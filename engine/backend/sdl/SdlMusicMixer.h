@@ -32,8 +32,9 @@ public:
     ~SdlMusicMixer();
 
     // Takes over the mixer's music slot for an open device of `frequency` frames a second and
-    // `channels` interleaved signed 16-bit channels. False (and nothing installed) for another format.
-    bool install(int frequency, uint16_t format, int channels);
+    // `channels` interleaved signed 16-bit channels, mixing the music at `level` (the mix's
+    // headroom). False (and nothing installed) for another format.
+    bool install(int frequency, uint16_t format, int channels, double level);
     // Gives the slot back and forgets every piece at once; the chunks may be freed after it.
     void uninstall();
 
@@ -75,6 +76,7 @@ private:
     bool installed_ = false;
     int channels_ = 2;
     double gainStep_ = 1.0;
+    double level_ = 1.0;
     std::optional<Voice> current_;
     bool paused_ = false;
     std::vector<Voice> fading_;
