@@ -68,6 +68,7 @@ enum class RowIcon { Zombie, Coin, Flower };
 Surface resultRow(RowIcon icon, const std::string& caption);
 Surface stompOffer();   // "shop/itemDaZhao.png"
 Surface quitQuestion(); // "shop/itemClose.png"
+Surface refillOffer();  // "shop/itemBuDan.png": a slot for the gun's icon, a plate for the price
 Surface pauseInfo();    // "pause/info.png"
 
 // --- screens (ArtScenes.cpp, ArtGarden.cpp) ---

@@ -295,6 +295,27 @@ Surface stompOffer() {
     return s;
 }
 
+Surface refillOffer() {
+    const int w = 400, h = 130;
+    Surface s(w, h);
+    Pen pen(s);
+    // Left: the slot on which the game puts the icon of the empty gun, centred at (70, 65).
+    roundRect(pen, 22, 17, 96, 96, 16);
+    fillStroke(pen, hex(0xf6e6c0), hex(0x7a5224), 2.0, 0.9);
+    // Right: what it brings, and the plate on which the game writes the price after the coin.
+    TextStyle body = bodyText(17);
+    drawTextLeft(pen, "This gun is out of shots.", 132, 18, body, 262);
+    drawTextLeft(pen, "Refill it with 25 shots", 132, 42, body, 262);
+    drawTextLeft(pen, "for the price below:", 132, 66, body, 262);
+    roundRect(pen, 132, 88, 214, 34, 12);
+    fillStroke(pen, hex(0x4a2a10), hex(0x7a5224), 1.6, 0.9);
+    coinFace(pen, 152, 105, 12);
+    TextStyle unit = buttonText(19, hex(0x6a2a00));
+    unit.fill = hex(0xffe27a);
+    drawTextLeft(pen, "gold", 290, 105, unit, 52);
+    return s;
+}
+
 Surface quitQuestion() {
     const int w = 400, h = 130;
     Surface s(w, h);

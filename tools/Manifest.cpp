@@ -254,6 +254,11 @@ void addPictures(std::vector<Asset>& pack) {
     pack.push_back(png("shop/itemClose.png", "shop", quitQuestion));
     pack.push_back(
         png("shop/but_ok.png", "shop", [=] { return dialogButton("OK", green, ButtonIcon::Check, 160); }));
+    // The refill offer of an empty gun: the game puts the gun's icon and the price on the picture.
+    pack.push_back(png("shop/titleBuDan.png", "shop", [] { return titleText("REFILL"); }));
+    pack.push_back(png("shop/itemBuDan.png", "shop", refillOffer));
+    pack.push_back(
+        png("shop/but_buy.png", "shop", [=] { return dialogButton("BUY", green, ButtonIcon::Coin, 160); }));
     pack.push_back(png("shop/titleJiesuan.png", "shop", [] { return titleText("RESULTS"); }));
     pack.push_back(
         png("shop/jiesuan_jiangshi.png", "shop", [] { return resultRow(RowIcon::Zombie, "zombies"); }));
@@ -268,7 +273,7 @@ void addPictures(std::vector<Asset>& pack) {
     pack.push_back(png("pause/but_home.png", "shop",
                        [=] { return dialogButton("HOME", orange, ButtonIcon::Home, 150); }));
 
-    // Digit atlases: ten cells '0'..'9' (and ':' after '9' in the floating-gold atlas, drawn as '+').
+    // Digit atlases: twelve cells, '0'..'9', the plus (':' after '9') and the minus.
     pack.push_back(png("num/ownGoldNum.png", "num", [] { return digitAtlas(Digits::OwnGold); }));
     pack.push_back(png("num/beautyNum.png", "num", [] { return digitAtlas(Digits::Beauty); }));
     pack.push_back(png("num/dropGoldNum.png", "num", [] { return digitAtlas(Digits::DropGold); }));

@@ -182,6 +182,17 @@ json readDialogs(const Play* play) {
     return list;
 }
 
+// The refill offer that is open: which gun and for how much gold; null when none is.
+json readRefill(const Play* play) {
+    for (const engine::Node* child : play->getChildren()) {
+        const auto* kuang = dynamic_cast<const BuyKuang*>(child);
+        if (kuang != nullptr && kuang->kuangId == BuyKuang::kBuDanId) {
+            return {{"gun", kuang->buDanType}, {"price", kuang->buDanPrice}};
+        }
+    }
+    return nullptr;
+}
+
 json readPlay(const Play* play) {
     if (play == nullptr) {
         return nullptr;
@@ -220,6 +231,7 @@ json readPlay(const Play* play) {
         {"savedGunType", play->savedGunType},
         {"dialogOpen", play->openKuang != nullptr},
         {"dialogs", readDialogs(play)},
+        {"refill", readRefill(play)},
         {"position", point(play->getPosition())},
         {"caiJin", readCaiJin(play->caiJinLayer)},
         {"shouHu", readShouHu(play->shouHuLayer)},

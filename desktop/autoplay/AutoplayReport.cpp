@@ -9,10 +9,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const char* const kSummed[] = {"frames",         "shotsFired", "shotsRefused", "goldSpentOnShots",
-                               "goldWonByKills", "stomps",     "freeStomps",   "goldSpentOnStomps",
-                               "bonusModes",     "guardModes", "flowerGold",   "playSessions",
-                               "goldRefunded"};
+const char* const kSummed[] = {"frames",         "shotsFired", "shotsRefused",      "goldSpentOnShots",
+                               "goldWonByKills", "stomps",     "freeStomps",        "goldSpentOnStomps",
+                               "bonusModes",     "guardModes", "flowerGold",        "playSessions",
+                               "goldRefunded",   "refills",    "goldSpentOnRefills"};
 
 } // namespace
 

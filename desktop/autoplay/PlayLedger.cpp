@@ -5,6 +5,7 @@
 #include "game/actors/Bullet.h"
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
+#include "game/actors/GunButton.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "game/dialogs/Tips.h"
 #include "game/play/Play.h"
@@ -63,6 +64,7 @@ void PlayLedger::observe(const Play* play, double time) {
         return;
     }
     observeFeatures(play);
+    observeRefills(play);
     observeShots(play);
     observeCoins(play);
     if (time >= nextSample_) {
@@ -95,6 +97,7 @@ void PlayLedger::startAccount(const Play* play) {
     inCaiJin_ = play->inCaiJin;
     inShouHu_ = play->inShouHu;
     guardResult_ = 0;
+    stocks_.fill(-1);
 }
 
 PlayLedger::Feature PlayLedger::currentFeature(const Play* play) const {
@@ -159,6 +162,24 @@ void PlayLedger::observeFeatures(const Play* play) {
     inDaZhao_ = play->inDaZhao;
     inCaiJin_ = play->inCaiJin;
     inShouHu_ = play->inShouHu;
+}
+
+void PlayLedger::observeRefills(const Play* play) {
+    if (play->gunButtons == nullptr) {
+        return;
+    }
+    // Shots only lower a stock; it grows by a refill bought, paid when OK was pressed.
+    for (size_t i = 0; i < play->gunButtons->count() && i < stocks_.size(); ++i) {
+        const GunButton* button = play->gunButtons->at(i);
+        const int64_t stock = button->bulletNum;
+        if (stocks_[i] >= 0 && stock > stocks_[i]) {
+            const int64_t price = Play::buDanPrice(button->id);
+            ++refills;
+            goldSpentOnRefills += price;
+            expected_ -= price;
+        }
+        stocks_[i] = stock;
+    }
 }
 
 void PlayLedger::observeShots(const Play* play) {
@@ -330,6 +351,8 @@ nlohmann::ordered_json PlayLedger::toJson() const {
         {"guardModes", guardModes},
         {"flowerGold", flowerGold},
         {"goldRefunded", goldRefunded},
+        {"refills", refills},
+        {"goldSpentOnRefills", goldSpentOnRefills},
         {"playSessions", playSessions},
         {"killsByType", kills},
         {"byGunAndBet", accounts},

@@ -3,8 +3,9 @@
 // shot refused), coin groups appearing (a kill and its reward), the centre coin of a group leaving
 // (its gold landing), the stomp starting (1000 gold unless the free-stomp tip was just closed) and
 // the guard mode's result showing its flower gold, a mode starting or ending (the bullets it clears
-// give back what was paid for them), and a Play ending (the rewards still flying are the player's).
-// It never changes the game and never reads a game member that exists only for it.
+// give back what was paid for them), a Play ending (the rewards still flying are the player's), and a
+// gun's stock growing (a refill bought). It never changes the game and never reads a game member that
+// exists only for it.
 //
 // From these it keeps the gold the player should hold (`expectedGold`), which the invariant check
 // compares with goldNum every frame, and the totals of the economy report. A new Play (after going
@@ -57,6 +58,8 @@ public:
     int64_t flowerGold = 0;
     // Paid for bullets that a mode's start or end cleared away, and given back.
     int64_t goldRefunded = 0;
+    int64_t refills = 0;
+    int64_t goldSpentOnRefills = 0;
     int64_t playSessions = 0;
     std::array<int64_t, 19> killsByType{};
     // Ordinary play, key gun * 100 + bet.
@@ -89,6 +92,7 @@ private:
     void observeShots(const Play* play);
     void observeCoins(const Play* play);
     void observeFeatures(const Play* play);
+    void observeRefills(const Play* play);
     Feature currentFeature(const Play* play) const;
     Account& account(Feature feature, int key);
 
@@ -107,6 +111,8 @@ private:
     bool freeTipOpen_ = false;
     bool inCaiJin_ = false;
     bool inShouHu_ = false;
+    // The stocks of guns 0..5 seen last frame (-1: not seen yet).
+    std::array<int64_t, 6> stocks_{-1, -1, -1, -1, -1, -1};
     uint32_t guardResult_ = 0;
     double nextSample_ = 0;
 };

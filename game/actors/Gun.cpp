@@ -64,6 +64,11 @@ Gun* Gun::create() {
     return engine::createAutoreleased<Gun>();
 }
 
+int32_t Gun::costOf(int type) {
+    const GunType* row = rowOf(type);
+    return row != nullptr ? row->cost : 0;
+}
+
 Gun* Gun::createGun(int gunType) {
     Gun* gun = create();
     if (gun == nullptr) {

@@ -39,6 +39,9 @@ public:
     static Gun* createGun(int type);
     // A gun with the default values (no type applied, no children).
     static Gun* create();
+    // Gold per shot of gun `type` before the bet multiplier (the `cost` its cannon gets); 0 for a
+    // type outside 0..5.
+    static int32_t costOf(int type);
 
     ~Gun() override;
 

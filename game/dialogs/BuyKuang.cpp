@@ -1,7 +1,10 @@
 #include "game/dialogs/BuyKuang.h"
 
 #include "engine/Engine.h"
+#include "game/app/DigitLabels.h"
 #include "game/dialogs/DialogFrame.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -21,9 +24,19 @@ struct Content {
     const char* okButton;
 };
 constexpr Content kContents[] = {
-    {7, "shop/titleDaZhao.png", "shop/itemDaZhao.png", "shop/but_call.png"},
-    {13, "shop/titleClose.png", "shop/itemClose.png", "shop/but_ok.png"},
+    {BuyKuang::kDaZhaoId, "shop/titleDaZhao.png", "shop/itemDaZhao.png", "shop/but_call.png"},
+    {BuyKuang::kBuDanId, "shop/titleBuDan.png", "shop/itemBuDan.png", "shop/but_buy.png"},
+    {BuyKuang::kCloseId, "shop/titleClose.png", "shop/itemClose.png", "shop/but_ok.png"},
 };
+
+// The refill offer's picture: the gun's icon on its slot, the price on its plate after the coin
+// (picture coordinates, origin at the lower left).
+constexpr const char* kGunIconPattern = "play/pao%d.png";
+constexpr engine::Vec2 kGunIconPosition{70, 65};
+constexpr float kGunIconScale = 1.6f;
+constexpr const char* kPriceDigits = "num/beautyNum.png";
+constexpr engine::Vec2 kPricePosition{170, 25};
+constexpr float kPriceScale = 0.85f;
 
 const Content* findContent(int32_t id) {
     for (const Content& content : kContents) {
@@ -47,6 +60,14 @@ BuyKuang* BuyKuang::createWithID(int id) {
     dialog->createChargeItem();
     dialog->createTel();
     dialog->setAliksTouchEnabled(true);
+    return dialog;
+}
+
+BuyKuang* BuyKuang::createBuDan(int gunType, int price) {
+    BuyKuang* dialog = createWithID(kBuDanId);
+    if (dialog != nullptr) {
+        dialog->setBuDan(gunType, price);
+    }
     return dialog;
 }
 
@@ -111,6 +132,7 @@ void BuyKuang::createChargeItem() {
         if (engine::Sprite* picture = engine::Sprite::create(content->picture)) {
             picture->setPosition(w / 2, 141);
             panel->addChild(picture);
+            itemSp = picture;
         }
         okItem = dialog_frame::tintedButton(content->okButton, dialog_frame::kDialogButtonSize,
                                             engine::menuCallback(this, &BuyKuang::menuOkCallback));
@@ -122,6 +144,35 @@ void BuyKuang::createChargeItem() {
         dialog_frame::tintedButton(kClosePicture, dialog_frame::kCloseButtonSize,
                                    engine::menuCallback(this, &BuyKuang::menuCloseCallback)),
         {w - 20, 214});
+}
+
+void BuyKuang::setBuDan(int gunType, int price) {
+    buDanType = gunType;
+    buDanPrice = price;
+    // Without the offer's picture there is nothing to show them on; OK still buys.
+    if (itemSp == nullptr) {
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, kGunIconPattern, gunType + 1);
+    if (engine::Sprite* icon = engine::Sprite::create(name)) {
+        icon->setPosition(kGunIconPosition);
+        icon->setScale(kGunIconScale);
+        itemSp->addChild(icon);
+    }
+    if (priceLabel == nullptr) {
+        priceLabel = digit_labels::create("", kPriceDigits, 20, 26);
+        if (priceLabel == nullptr) {
+            return;
+        }
+        priceLabel->setAnchorPoint({0.0f, 0.5f});
+        priceLabel->setPosition(kPricePosition);
+        priceLabel->setScale(kPriceScale);
+        itemSp->addChild(priceLabel);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", price);
+    priceLabel->setString(text);
 }
 
 void BuyKuang::createTel() {

@@ -15,7 +15,8 @@
 //
 // The operations are split by topic: Play.cpp (making and ending), PlayDisplay.cpp, PlayGold.cpp,
 // PlaySpawning.cpp, PlayShooting.cpp, PlayHits.cpp, PlayTouch.cpp, PlayGuns.cpp; the special features
-// (stomp, bonus mode, guard mode, pause dialog, tips, mode results) each have a file of their own.
+// (stomp, bonus mode, guard mode, pause dialog, tips, mode results, refills) each have a file of
+// their own.
 #pragma once
 
 #include "engine/2d/Layer.h"
@@ -179,6 +180,21 @@ public:
     // Pauses the field and opens tip `id` over it; false (and the field left running) when the tip
     // cannot be made.
     bool createTips(int id);
+    // Refilling the guns (PlayBuDan.cpp).
+    static constexpr int kBuDanShots = 25;
+    // What the refill of gun `type` costs: kBuDanShots x its cost per shot at x1 (0 for gun 0 and
+    // unknown types).
+    static int buDanPrice(int type);
+    // Whether a tap on `button` offers its refill: a gun of 1..5 whose stock is 0, outside the modes.
+    bool offersBuDan(const GunButton* button) const;
+    // Pauses the field and opens the refill offer of gun `type` at z 99; nothing while paused.
+    void createBuDanKuang(int type);
+    void onBuDanEvent(const Event& event, const EventResult* result);
+    // Adds `shots` (> 0) to the stock of gun `type` (1..5), held within the int32 range: the
+    // button pops and shows it, AppManager holds it (in memory). Anything else does nothing.
+    void addBullets(int type, int shots);
+    // Adds `amount` (> 0) gold to goldNum at once (held within the int32 range) and to AppManager.
+    void grantGold(int amount);
     // Mode results (PlayJieSuan.cpp).
     // Pauses the field and opens the result dialog of mode `id` (1 bonus, 2 guard) at z 95 showing
     // `num` and `gold`; nothing while the field is paused.

@@ -1,5 +1,6 @@
 // Changing guns: a tap on a gun button replaces the cannon with a new one of that type, moves the
-// highlight and shows the new shot cost. The guard mode locks the choice (inShouHu).
+// highlight and shows the new shot cost; a tap on an empty gun also offers its refill (PlayBuDan.cpp).
+// The guard mode locks the choice (inShouHu).
 #include "engine/Engine.h"
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
@@ -16,10 +17,16 @@ void Play::menuGunCallback(engine::Object* sender) {
         return;
     }
     const auto* button = dynamic_cast<const GunButton*>(sender);
-    if (button == nullptr || button->isFocus) {
+    if (button == nullptr) {
         return;
     }
-    setGun(button->id);
+    if (!button->isFocus) {
+        setGun(button->id);
+    }
+    // Chosen like any other, an empty gun is offered its refill, also when it is already in use.
+    if (offersBuDan(button)) {
+        createBuDanKuang(button->id);
+    }
 }
 
 void Play::setGun(int type) {

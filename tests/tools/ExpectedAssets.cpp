@@ -110,8 +110,8 @@ const std::vector<std::string>& pictures() {
         "shop/bg_2.png", "shop/titleBg.png", "shop/tel.png", "shop/but_close.png", "shop/titleJiesuan.png",
         "shop/jiesuan_jiangshi.png", "shop/jiesuan_jinbi.png", "shop/jiesuan_hua.png", "shop/but_goon.png",
         "shop/titleDaZhao.png", "shop/itemDaZhao.png", "shop/but_call.png", "shop/titleClose.png",
-        "shop/itemClose.png", "shop/but_ok.png", "pause/but_goonFree.png", "pause/but_home.png",
-        "pause/txt.png", "pause/info.png",
+        "shop/itemClose.png", "shop/but_ok.png", "shop/titleBuDan.png", "shop/itemBuDan.png",
+        "shop/but_buy.png", "pause/but_goonFree.png", "pause/but_home.png", "pause/txt.png", "pause/info.png",
         // Shared types: the digit atlases.
         "num/ownGoldNum.png", "num/beautyNum.png", "num/dropGoldNum.png"};
     return list;

@@ -30,6 +30,7 @@ struct ContentCase {
 };
 constexpr ContentCase kContents[] = {
     {7, "shop/titleDaZhao.png", "shop/itemDaZhao.png", "shop/but_call.png"},
+    {8, "shop/titleBuDan.png", "shop/itemBuDan.png", "shop/but_buy.png"},
     {13, "shop/titleClose.png", "shop/itemClose.png", "shop/but_ok.png"},
 };
 

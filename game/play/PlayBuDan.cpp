@@ -1,0 +1,93 @@
+// Refilling the guns: a tap on the button of a gun whose stock is 0 (guns 1 to 5, outside the
+// modes) opens the refill offer, a confirmation dialog of 25 shots for 25 times the gun's cost per
+// shot at x1, whatever the bet. OK buys when the gold covers the price: the gold goes at once, the
+// button pops with its new stock and everything is saved; close declines. The field is paused while
+// the offer is open, as under every dialog.
+//
+// An app can also hand out gold and shots (its shop, a reward): grantGold and addBullets act at
+// once on the running field; the caller saves.
+#include "engine/Engine.h"
+#include "game/actors/Gun.h"
+#include "game/actors/GunButton.h"
+#include "game/app/AppManager.h"
+#include "game/dialogs/BuyKuang.h"
+#include "game/play/Play.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kZKuang = 99;
+constexpr int32_t kOkType = 0;
+
+} // namespace
+
+int Play::buDanPrice(int type) {
+    // Gun 0 has no stock to refill.
+    return type > 0 ? kBuDanShots * Gun::costOf(type) : 0;
+}
+
+bool Play::offersBuDan(const GunButton* button) const {
+    return button != nullptr && button->id > 0 && button->id < Gun::kTypeCount && button->bulletNum == 0 &&
+           !inCaiJin && !inShouHu;
+}
+
+void Play::createBuDanKuang(int type) {
+    if (isPaused || type <= 0 || type >= Gun::kTypeCount) {
+        return;
+    }
+    tunPauseLayer(this);
+    BuyKuang* dialog = BuyKuang::createBuDan(type, buDanPrice(type));
+    if (dialog == nullptr) {
+        tunResumeLayer(this); // nothing to close: the field must not stay frozen
+        return;
+    }
+    addChild(dialog, kZKuang);
+    dialog->setListener(this, &Play::onBuDanEvent);
+    dialog->runComeOut();
+    openKuang = dialog;
+}
+
+void Play::onBuDanEvent(const Event& event, const EventResult* /*result*/) {
+    auto* dialog = static_cast<BuyKuang*>(event.sender);
+    const int32_t type = dialog != nullptr ? dialog->buDanType : -1;
+    const int32_t price = dialog != nullptr ? dialog->buDanPrice : 0;
+    if (dialog != nullptr) {
+        dialog->removeFromParent(true);
+    }
+    openKuang = nullptr;
+    // Not enough gold: the offer closes and nothing else happens, as for the stomp.
+    if (event.type == kOkType && type > 0 && price > 0 && goldNum >= price) {
+        addGold(-price);
+        // At once into the settings object (the frame's copy may not run yet, see onShopEvent), and
+        // saved with the new stock: a purchase survives whatever comes next.
+        setGoldNum(goldNum);
+        addBullets(type, kBuDanShots);
+        AppManager::sharedInstance()->saveAll();
+    }
+    tunResumeLayer(this);
+}
+
+void Play::addBullets(int type, int shots) {
+    int32_t* stock = AppManager::sharedInstance()->bulletStock(type);
+    if (stock == nullptr || shots <= 0) {
+        return;
+    }
+    GunButton* button = findGunButton(type);
+    const int64_t had = button != nullptr ? button->bulletNum : *stock;
+    const int64_t sum = had + shots;
+    const int32_t now = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+    if (button != nullptr) {
+        button->setBulletNum(now); // pops, and stores the stock
+    }
+    *stock = now;
+}
+
+void Play::grantGold(int amount) {
+    if (amount <= 0) {
+        return;
+    }
+    addGold(amount);
+    setGoldNum(goldNum);
+}
