@@ -16,6 +16,7 @@
 #include "engine/core/Director.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
+#include "game/bridge/AppGrants.h"
 #include "game/bridge/CallJava.h"
 #include "game/play/Play.h"
 #include "java/native/NativeGame.h"
@@ -204,6 +205,24 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isMusicPaused(JNIE
 
 JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_showAdRequests(JNIEnv*, jclass) {
     return CallJava::sharedInstace()->showAdRequests;
+}
+
+// Grants from the app (its shop, a reward): at once, in play too, and saved. Nothing without a game.
+JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_grantGold(JNIEnv*, jclass, jint amount) {
+    return rootLayer() != nullptr && app_grants::grantGold(amount) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_grantShots(JNIEnv*, jclass, jint gunType,
+                                                                         jint shots) {
+    return rootLayer() != nullptr && app_grants::grantShots(gunType, shots) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_gold(JNIEnv*, jclass) {
+    return rootLayer() != nullptr ? app_grants::gold() : 0;
+}
+
+JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_shots(JNIEnv*, jclass, jint gunType) {
+    return rootLayer() != nullptr ? app_grants::shots(gunType) : 0;
 }
 
 } // extern "C"

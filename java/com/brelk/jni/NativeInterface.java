@@ -117,4 +117,25 @@ public final class NativeInterface {
 
     /** How many times the game has asked for an advertisement since the process started. */
     public static native int showAdRequests();
+
+    // --- Grants from the app (its shop, a reward): on a surface or headless ---
+
+    /**
+     * Gives the player {@code amount} gold at once, in play too (the gold label shows it in the next
+     * frame), and saves it. False, granting nothing, when {@code amount} is 0 or less or no game runs.
+     */
+    public static native boolean grantGold(int amount);
+
+    /**
+     * Adds {@code shots} to the stock of gun {@code gunType} (1 to 5; gun 0 has no stock) at once, in
+     * play too (its button pops as after a refill), and saves it. False, granting nothing, for
+     * another gun, {@code shots} of 0 or less, or when no game runs.
+     */
+    public static native boolean grantShots(int gunType, int shots);
+
+    /** The player's gold now (in play, the field's); 0 when no game runs. */
+    public static native int gold();
+
+    /** The stock of gun {@code gunType} (1 to 5) now; 0 for another gun or when no game runs. */
+    public static native int shots(int gunType);
 }

@@ -121,6 +121,34 @@ public class GameBridgeTest {
               "play goes on after the results");
     }
 
+    // Grants on the title screen: at once, saved; bad input grants nothing.
+    static void grantsOnTheTitle(int gold) {
+        check(NativeInterface.gold() == gold, "the gold before any grant: " + NativeInterface.gold());
+        check(NativeInterface.grantGold(500) && NativeInterface.gold() == gold + 500, "500 gold granted");
+        check(NativeInterface.shots(2) == 25, "gun 2 starts with 25 shots");
+        check(NativeInterface.grantShots(2, 10) && NativeInterface.shots(2) == 35, "10 shots for gun 2");
+        final int[][] refused = {{0, 5}, {6, 5}, {-1, 5}, {1, 0}, {1, -4}};
+        for (int[] bad : refused) {
+            check(!NativeInterface.grantShots(bad[0], bad[1]), "no shots for gun " + bad[0] + ", " + bad[1]);
+        }
+        check(!NativeInterface.grantGold(0) && !NativeInterface.grantGold(-50), "no grant of 0 or less gold");
+        check(NativeInterface.gold() == gold + 500 && NativeInterface.shots(1) == 25 && NativeInterface.shots(0) == 0,
+              "refused grants change nothing");
+    }
+
+    // Grants in play, also under the pause dialog: on the field at once.
+    static void grantsInPlay(int gold) {
+        check(NativeInterface.grantGold(250) && NativeInterface.gold() == gold + 250, "250 gold granted in play");
+        tap(PAUSE_BUTTON);
+        NativeInterface.step(15);
+        check(NativeInterface.isPaused(), "the pause dialog is open");
+        check(NativeInterface.grantShots(5, 5) && NativeInterface.shots(5) == 30, "5 shots for gun 5 while paused");
+        check(NativeInterface.grantGold(Integer.MAX_VALUE) && NativeInterface.gold() == Integer.MAX_VALUE,
+              "the gold stops at the largest int");
+        tap(continueButton);
+        check(!NativeInterface.isPaused(), "continue resumes the field");
+    }
+
     public static void main(String[] args) throws IOException {
         if (args.length != 2 || !(args[1].equals("with-ads") || args[1].equals("without-ads"))) {
             System.out.println("usage: GameBridgeTest ASSET_DIR with-ads|without-ads");
@@ -142,6 +170,8 @@ public class GameBridgeTest {
         NativeInterface.backKey();
         NativeInterface.quit();
         check(!NativeInterface.isRunning() && NativeInterface.screenName().isEmpty(), "no game before start");
+        check(!NativeInterface.grantGold(10) && NativeInterface.gold() == 0 && NativeInterface.shots(1) == 0,
+              "no grants before start");
 
         final Path data = Files.createTempDirectory("gs-jvm-game");
         try {
@@ -150,6 +180,8 @@ public class GameBridgeTest {
             check(NativeInterface.isRunning(), "the game runs");
             NativeInterface.step(FRAMES_TO_TITLE);
             check(NativeInterface.screenName().equals("title"), "the title screen after loading");
+            final int startGold = NativeInterface.gold();
+            grantsOnTheTitle(startGold);
 
             tap(START_BUTTON);
             NativeInterface.step(60);
@@ -163,6 +195,7 @@ public class GameBridgeTest {
             pauseAndContinue("pause button again", () -> tap(PAUSE_BUTTON));
 
             results();
+            grantsInPlay(startGold + 500);
 
             NativeInterface.quit();
             check(!NativeInterface.isRunning() && NativeInterface.screenName().isEmpty(), "quit ends the game");
@@ -170,6 +203,15 @@ public class GameBridgeTest {
             NativeInterface.step(1);
             NativeInterface.javaResult(1, 0, 0, 0);
             check(ListenerProbe.takeHeard().isEmpty(), "a result after quit reaches no test listener");
+
+            // What was granted was saved: a new game over the same folder has it.
+            check(NativeInterface.start(assets.toString(), data.toString(), 1), "the game starts again");
+            NativeInterface.step(FRAMES_TO_TITLE);
+            check(NativeInterface.gold() == Integer.MAX_VALUE && NativeInterface.shots(2) == 35
+                      && NativeInterface.shots(5) == 30,
+                  "the grants were saved: " + NativeInterface.gold() + ", " + NativeInterface.shots(2) + ", "
+                      + NativeInterface.shots(5));
+            NativeInterface.quit();
         } finally {
             try (Stream<Path> files = Files.walk(data)) {
                 files.sorted(Comparator.reverseOrder()).forEach(path -> path.toFile().delete());
