@@ -153,14 +153,15 @@ void BuyKuang::setBuDan(int gunType, int price) {
     if (itemSp == nullptr) {
         return;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, kGunIconPattern, gunType + 1);
-    if (engine::Sprite* icon = engine::Sprite::create(name)) {
-        icon->setPosition(kGunIconPosition);
-        icon->setScale(kGunIconScale);
-        itemSp->addChild(icon);
-    }
+    // The icon and the label are made once; a second call changes the figure only.
     if (priceLabel == nullptr) {
+        char name[32];
+        std::snprintf(name, sizeof name, kGunIconPattern, gunType + 1);
+        if (engine::Sprite* icon = engine::Sprite::create(name)) {
+            icon->setPosition(kGunIconPosition);
+            icon->setScale(kGunIconScale);
+            itemSp->addChild(icon);
+        }
         priceLabel = digit_labels::create("", kPriceDigits, 20, 26);
         if (priceLabel == nullptr) {
             return;

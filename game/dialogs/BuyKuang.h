@@ -56,7 +56,8 @@ public:
     // The panel's entrance: it moves to (400, 245) in 0.15 s.
     void runComeOut();
 
-    // Puts the gun's icon and the price on the refill offer's picture and remembers both.
+    // Puts the gun's icon and the price on the refill offer's picture and remembers both (the icon
+    // stays that of the first call).
     void setBuDan(int gunType, int price);
 
     void menuOkCallback(engine::Object* sender);
