@@ -168,7 +168,8 @@ void addPhrase(std::vector<Note>& notes, const Phrase& phrase, double at, int tr
 }
 
 // The same melody with every note of a beat or more broken into an eighth and its upper neighbour
-// in the scale, then the note again: the variation that keeps a theme recognisable.
+// in the scale (pitch classes from C), then the rest of the note: the variation that keeps a theme
+// recognisable.
 Phrase ornamented(const Phrase& phrase, const std::vector<int>& scale) {
     Phrase out;
     for (const Tone& t : phrase) {
@@ -187,7 +188,9 @@ Phrase ornamented(const Phrase& phrase, const std::vector<int>& scale) {
         }
         out.push_back({t.beat, 0.5, t.midi});
         out.push_back({t.beat + 0.5, 0.5, above});
-        out.push_back({t.beat + 1, t.length - 1, t.midi});
+        if (t.length > 1) {
+            out.push_back({t.beat + 1, t.length - 1, t.midi});
+        }
     }
     return out;
 }
@@ -203,7 +206,8 @@ Phrase augmented(const Phrase& phrase, double beats) {
     return out;
 }
 
-constexpr int kMinorScale[] = {0, 2, 3, 5, 7, 8, 10};
+// The pitch classes of A minor (those of C major), counted from C.
+constexpr int kAMinorScale[] = {0, 2, 4, 5, 7, 9, 11};
 
 } // namespace
 
@@ -257,7 +261,7 @@ Samples titleMusic() {
             }
         }
     };
-    const std::vector<int> scale(std::begin(kMinorScale), std::end(kMinorScale));
+    const std::vector<int> scale(std::begin(kAMinorScale), std::end(kAMinorScale));
     // 1: the theme.
     accompany(minor, 0, false);
     addPhrase(notes, theme, 0, 12, Instrument::Bell, 0.55);

@@ -102,8 +102,11 @@ double Noise::white() {
 }
 
 double OnePole::lowPass(double x, double cutoffHz) {
-    const double k = 1.0 - std::exp(-kTau * cutoffHz / kSampleRate);
-    y_ += k * (x - y_);
+    if (cutoffHz != cutoff_) {
+        cutoff_ = cutoffHz;
+        k_ = 1.0 - std::exp(-kTau * cutoffHz / kSampleRate);
+    }
+    y_ += k_ * (x - y_);
     return y_;
 }
 

@@ -44,6 +44,10 @@ public:
 
 private:
     double y_ = 0;
+    // The coefficient of the last cutoff: most voices keep one cutoff, and the exponential is the
+    // costliest step of rendering the music.
+    double cutoff_ = -1;
+    double k_ = 0;
 };
 
 // Attack then exponential decay: 0 before t = 0, peak 1 at t = attack, then exp(-(t - attack) / decay).

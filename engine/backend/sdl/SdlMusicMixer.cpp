@@ -45,7 +45,7 @@ void SdlMusicMixer::play(const Mix_Chunk* chunk, bool loop) {
     std::lock_guard<std::mutex> lock(mutex_);
     retireCurrent();
     const size_t frameBytes = sizeof(int16_t) * size_t(channels_);
-    if (chunk == nullptr || chunk->abuf == nullptr || chunk->alen < frameBytes) {
+    if (!installed_ || chunk == nullptr || chunk->abuf == nullptr || chunk->alen < frameBytes) {
         return;
     }
     Voice voice;
