@@ -2,10 +2,17 @@
 // Nodes append to it in Node::draw; back ends turn it into draw calls. Positions are final
 // (the node's whole transform applied); colours are the node's displayed colour and opacity,
 // not premultiplied (the renderer premultiplies when the texture is).
+//
+// Pixel rule, for every back end alike: a quad that covers an upright rectangle of the target (an
+// upright, mirrored or quarter-turned picture, a colour layer) is drawn on whole pixels, each of its
+// edges moved to the pixel boundary at or before it, counted from the target's top left
+// (snapPixelEdge). Neighbouring quads keep sharing their edges, and a picture at a fraction of a point
+// shows its texels unblurred. Other quads are drawn where they fall.
 #pragma once
 
 #include "engine/core/Geometry.h"
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -15,6 +22,12 @@ namespace engine {
 class Texture;
 
 enum class BlendMode : uint8_t { Normal, Additive };
+
+// An edge `pixels` from the target's left or top edge, moved to the pixel boundary at or before it
+// (a float error of a thousandth of a pixel below a boundary counts as on it).
+inline float snapPixelEdge(float pixels) {
+    return std::floor(pixels + 1e-3f);
+}
 
 struct RenderVertex {
     float x = 0, y = 0; // design points, origin bottom left

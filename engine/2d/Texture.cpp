@@ -4,6 +4,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -53,7 +54,7 @@ const uint8_t* Texture::getPixels() {
     if (bytes && ImageDecoder::decode(bytes->data(), bytes->size(), image, &error)) {
         if (image.width == width_ && image.height == height_) {
             pixels_ = std::move(image.pixels);
-            ++pixelVersion_;
+            pixelVersion_ = std::max<uint32_t>(pixelVersion_, 1);
             return pixels_.data();
         }
         error = "size differs from its header";
@@ -61,6 +62,14 @@ const uint8_t* Texture::getPixels() {
     decodeFailed_ = true;
     logDebug("texture", "%s: pixels unavailable (%s)", path_.c_str(), error.c_str());
     return nullptr;
+}
+
+bool Texture::discardPixels() {
+    if (file_.empty() || pixels_.empty()) {
+        return false;
+    }
+    std::vector<uint8_t>().swap(pixels_);
+    return true;
 }
 
 void Texture::setBackendHandle(void* owner, void* handle, uint32_t version, BackendRelease releaseHandle) {

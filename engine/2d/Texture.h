@@ -5,6 +5,13 @@
 // sprites retain the textures they show. A texture loaded without pixels (headless runs) knows only
 // its size and decodes its file on the first getPixels() call, e.g. for a screenshot.
 //
+// Re-upload rule: a texture loaded from a file remembers the file, even when it was decoded at load.
+// A renderer whose copy lives outside main memory (a GPU) calls discardPixels() once it has uploaded
+// the texture: the decoded pixels go, and a later getPixels() (a new GL context after the old one was
+// lost, a screenshot) decodes the file again. Keeping the file instead of the pixels costs a decode
+// per texture on a new context and saves a second copy of every picture (the whole pack is about
+// 20 MiB decoded). A texture made from pixels in memory has nothing to decode again: it keeps them.
+//
 // A renderer keeps its own copy of the pixels (a GPU texture, an SDL texture) in the back-end slot:
 // it stores a handle with the pixel version it was made from and a function that frees it. The
 // texture calls that function when it dies or when the slot is replaced, so the renderer's copy never
@@ -33,6 +40,9 @@ public:
     // through Assets) on the first getPixels().
     static Texture* createDeferred(const std::string& path, int width, int height, const std::string& file);
 
+    // `pixels` may be empty when `file` is given (decoded on first use); `file` may be empty when
+    // pixels are (then they cannot be discarded).
+
     bool init(const std::string& path, int width, int height, std::vector<uint8_t> pixels,
               const std::string& file);
     ~Texture() override;
@@ -49,8 +59,13 @@ public:
     const uint8_t* getPixels();
     // Always true: every decoder premultiplies.
     bool isPremultiplied() const { return true; }
-    // Changes whenever the pixels do (0 while there are none), so a back end can tell a stale copy.
+    // Changes whenever the pixels do (0 until there are any), so a back end can tell a stale copy.
+    // Pixels decoded again after discardPixels() are the same pixels: the version stays.
     uint32_t getPixelVersion() const { return pixelVersion_; }
+    // Drops the decoded pixels when the file can give them again; true when they went.
+    bool discardPixels();
+    // The file the pixels come from; empty for a texture made from pixels in memory.
+    const std::string& getFile() const { return file_; }
 
     // --- back-end slot ---
     // The handle stored by `owner`, or null when the slot is empty or holds another owner's.

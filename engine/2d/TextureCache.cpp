@@ -157,9 +157,9 @@ Texture* TextureCache::adopt(const std::string& name, Loaded& loaded) {
     Texture* texture = nullptr;
     if (loaded.ok) {
         texture = new (std::nothrow) Texture();
-        const std::string file = loaded.pixels.empty() ? loaded.file : std::string();
+        // The file is kept even with the pixels: a renderer may let them go and decode again.
         if (texture != nullptr &&
-            !texture->init(name, loaded.width, loaded.height, std::move(loaded.pixels), file)) {
+            !texture->init(name, loaded.width, loaded.height, std::move(loaded.pixels), loaded.file)) {
             delete texture;
             texture = nullptr;
         }

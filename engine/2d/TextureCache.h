@@ -10,6 +10,11 @@
 // getPixels(). A file whose body is broken past a sound header therefore loads headless but shows
 // nothing when its pixels are asked for.
 //
+// What re-upload keeps: every texture remembers the file it was read from, with or without its
+// pixels. A GPU renderer drops a texture's decoded pixels once they are uploaded, and a new GL context
+// (the old one lost) decodes the file again on the texture's next draw: one decode per texture then,
+// instead of a second copy of every picture in main memory for the whole run (Texture.h).
+//
 // Main thread only. With pixels wanted, addImages() spreads reading and decoding over a few worker
 // threads of its own and returns when all of them are done; those threads touch no engine object.
 // An asset source that must not be read from several threads is read on the calling thread first;

@@ -131,10 +131,15 @@ bool axisCopy(const RenderQuad& quad, const SDL_FPoint (&p)[4], int textureWidth
         out.angle = sx < 0 ? 90 : 270;
         out.flip = (sx < 0 ? sy < 0 : sy > 0) ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     }
-    const float centreX = p[topLeft].x + width * 0.5f;
-    const float centreY = p[topLeft].y + height * 0.5f;
-    const float copyWidth = transposed ? height : width;
-    const float copyHeight = transposed ? width : height;
+    // On whole pixels (RenderQueue.h): SDL would cut the position and the size apart.
+    const float left = snapPixelEdge(p[topLeft].x);
+    const float top = snapPixelEdge(p[topLeft].y);
+    const float snappedWidth = snapPixelEdge(p[topLeft].x + width) - left;
+    const float snappedHeight = snapPixelEdge(p[topLeft].y + height) - top;
+    const float centreX = left + snappedWidth * 0.5f;
+    const float centreY = top + snappedHeight * 0.5f;
+    const float copyWidth = transposed ? snappedHeight : snappedWidth;
+    const float copyHeight = transposed ? snappedWidth : snappedHeight;
     out.destination =
         SDL_FRect{centreX - copyWidth * 0.5f, centreY - copyHeight * 0.5f, copyWidth, copyHeight};
     return true;
@@ -294,7 +299,10 @@ void SdlRenderer::render(const RenderQueue& queue) {
             flushGeometry();
             const SDL_FPoint low = toPixels(bottomLeft);
             const SDL_FPoint high = toPixels(topRight);
-            const SDL_FRect rectangle{low.x, high.y, high.x - low.x, low.y - high.y};
+            // On whole pixels (RenderQueue.h).
+            const float left = snapPixelEdge(low.x);
+            const float top = snapPixelEdge(high.y);
+            const SDL_FRect rectangle{left, top, snapPixelEdge(high.x) - left, snapPixelEdge(low.y) - top};
             const Color4 c = bottomLeft.color;
             SDL_SetRenderDrawBlendMode(target_, blend);
             SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
