@@ -196,7 +196,7 @@ TEST(SdlAudioMixTest, MusicFadesInWhenItStartsAndResumes) {
 // One frame's starts of one effect: the stomp starts a coin for every zombie at once.
 TEST(SdlAudioMixTest, OneFramesStartsOfAnEffectMergeIntoOneSound) {
     const auto peakOf = [](int starts, float gain) {
-        DiskCapture disk(true);
+        DiskCapture disk(false); // in real time: the first coin is sure to sound through all the starts
         SdlAudioPlayer player;
         EXPECT_TRUE(player.open());
         player.preloadEffect(kCoin);
