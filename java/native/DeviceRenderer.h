@@ -7,8 +7,7 @@
 
 namespace native {
 
-// A renderer for the GL context that is current on the calling thread; null when the library has no
-// GPU renderer (the game then runs without drawing).
+// The OpenGL ES 2.0 renderer, for the GL context that the host's surfaceCreated finds current.
 std::unique_ptr<engine::SurfaceRenderer> makeDeviceRenderer();
 
 } // namespace native

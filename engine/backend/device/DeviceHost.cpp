@@ -159,6 +159,10 @@ DeviceHost::~DeviceHost() {
     // Textures free their renderer copies as they go, so the renderer goes after them.
     TextureCache::instance().clear();
     AutoreleasePool::instance().drain();
+    if (state_->paused && state_->options.renderer != nullptr) {
+        // Quitting in the background: the surface, and the context with it, may be gone already.
+        state_->options.renderer->surfaceLost();
+    }
     state_->options.renderer.reset();
     AudioPlayer::setInstance(nullptr);
     Assets::setSource(nullptr);

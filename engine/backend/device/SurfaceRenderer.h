@@ -16,6 +16,9 @@ public:
     virtual bool surfaceCreated() = 0;
     // The surface's size in pixels.
     virtual void surfaceChanged(int width, int height) = 0;
+    // The context may have gone without a word (the app was paused and is quitting): make no GL call
+    // for the old context's objects from now on.
+    virtual void surfaceLost() {}
 };
 
 } // namespace engine

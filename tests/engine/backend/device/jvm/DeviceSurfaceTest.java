@@ -3,13 +3,20 @@
 // with advancing nanoseconds, touches of motion events in surface pixels, pause with the context
 // lost and a new one made, resume, quit.
 //
-// Arguments: the mode, the asset pack folder, a work folder (emptied first), and for "pixels" the
-// software renderer's screenshot of the title at 1920 x 1080.
+// Arguments: the mode, the asset pack folder, a work folder (emptied first), and the software
+// renderer's pictures of the title screen at 800 x 480 and at 1920 x 1080. The GL surface's title
+// must equal them: texel on pixel at 800 x 480 within the GLES renderer's exact tolerance (every
+// channel within 3, at most 0.1 % of pixels more than 2 apart, 45 dB or more); stretched at
+// 1920 x 1080, where the GPU filters linearly and the software path takes the nearest texel, so every
+// pixel differs a little, both are compared after a 5 x 5 box blur (about the stretch): every channel
+// within 64 and 38 dB or more (measured: 42 and 40.6 dB; raw, 142 and 30.1 dB).
 // - "apk": the app's classes NativeAudio, NativeAssets and NativeLog are on the class path; the
 //   pack is served by NativeAssets out of a zip file (as an APK holds it, under "assets/").
 // - "missing": only NativeLog is; the game runs on the asset folder, silently, and says so once.
 import com.brelk.jni.NativeInterface;
 
+import java.awt.image.BufferedImage;
+import java.io.File;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.lang.reflect.Method;
@@ -25,6 +32,7 @@ import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
+import javax.imageio.ImageIO;
 
 public class DeviceSurfaceTest {
     static final int WIDTH = 1920;
@@ -154,6 +162,106 @@ public class DeviceSurfaceTest {
         Files.createDirectories(folder);
     }
 
+    static Path reference800;
+    static Path reference1920;
+
+    // The surface's picture: RGBA bytes, top row first.
+    static byte[] picture(int width, int height) {
+        return EglSurface.readPixels(width, height);
+    }
+
+    // The picture's RGB channels, each pixel the mean of the (2r+1) x (2r+1) pixels around it (edges
+    // clamped); r = 0 leaves it as it is.
+    static int[] blurred(int[] rgb, int width, int height, int r) {
+        if (r == 0) {
+            return rgb;
+        }
+        final int[] out = new int[rgb.length];
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                for (int c = 0; c < 3; c++) {
+                    int sum = 0;
+                    for (int dy = -r; dy <= r; dy++) {
+                        for (int dx = -r; dx <= r; dx++) {
+                            final int sx = Math.min(width - 1, Math.max(0, x + dx));
+                            final int sy = Math.min(height - 1, Math.max(0, y + dy));
+                            sum += rgb[(sy * width + sx) * 3 + c];
+                        }
+                    }
+                    out[(y * width + x) * 3 + c] = Math.round(sum / (float) ((2 * r + 1) * (2 * r + 1)));
+                }
+            }
+        }
+        return out;
+    }
+
+    // How far two pictures lie apart, over the colour channels, after a box blur of radius `r` on both.
+    static String compare(byte[] gl, BufferedImage software, int r, int largestAllowed, double shareAllowed,
+                          double psnrAllowed) {
+        final int width = software.getWidth();
+        final int height = software.getHeight();
+        int[] a = new int[width * height * 3];
+        int[] b = new int[width * height * 3];
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                final int rgb = software.getRGB(x, y);
+                for (int c = 0; c < 3; c++) {
+                    a[(y * width + x) * 3 + c] = gl[(y * width + x) * 4 + c] & 0xFF;
+                    b[(y * width + x) * 3 + c] = (rgb >> (16 - 8 * c)) & 0xFF;
+                }
+            }
+        }
+        a = blurred(a, width, height, r);
+        b = blurred(b, width, height, r);
+        int largest = 0;
+        long offByMore = 0;
+        double squares = 0;
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                boolean off = false;
+                for (int c = 0; c < 3; c++) {
+                    final int at = (y * width + x) * 3 + c;
+                    final int d = Math.abs(a[at] - b[at]);
+                    largest = Math.max(largest, d);
+                    off |= d > 2;
+                    squares += (double) d * d;
+                }
+                offByMore += off ? 1 : 0;
+            }
+        }
+        final double mse = squares / (3.0 * width * height);
+        final double psnr = mse > 0 ? 10 * Math.log10(255.0 * 255.0 / mse) : Double.POSITIVE_INFINITY;
+        final double share = (double) offByMore / ((double) width * height);
+        final boolean within = largest <= largestAllowed && share <= shareAllowed && psnr >= psnrAllowed;
+        return (within ? "" : "OUT OF TOLERANCE ")
+            + String.format("largest %d, %.3f %% of pixels more than 2 apart, %.1f dB", largest, share * 100, psnr);
+    }
+
+    // The title on the GL surface against the software renderer's, at 800 x 480 and at 1920 x 1080.
+    static void titlePicture(Path work) throws IOException {
+        NativeInterface.surfaceChanged(800, 480);
+        frames(1);
+        final String small = compare(picture(800, 480), ImageIO.read(reference800.toFile()), 0, 3, 0.001, 45);
+        NativeInterface.surfaceChanged(WIDTH, HEIGHT);
+        frames(1);
+        final byte[] large = picture(WIDTH, HEIGHT);
+        final BufferedImage soft = ImageIO.read(reference1920.toFile());
+        final String stretched = compare(large, soft, 2, 64, 1.0, 38);
+        System.out.println("title at 800 x 480: " + small + "; at 1920 x 1080: " + stretched);
+        check(!small.startsWith("OUT"), "the title at 800 x 480 equals the software renderer's: " + small);
+        check(!stretched.startsWith("OUT"), "the title at 1920 x 1080 equals the software renderer's: " + stretched);
+        if (small.startsWith("OUT") || stretched.startsWith("OUT")) {
+            final BufferedImage image = new BufferedImage(WIDTH, HEIGHT, BufferedImage.TYPE_INT_RGB);
+            for (int y = 0; y < HEIGHT; y++) {
+                for (int x = 0; x < WIDTH; x++) {
+                    final int at = (y * WIDTH + x) * 4;
+                    image.setRGB(x, y, ((large[at] & 0xFF) << 16) | ((large[at + 1] & 0xFF) << 8) | (large[at + 2] & 0xFF));
+                }
+            }
+            ImageIO.write(image, "png", new File(work.resolve("title-gl-1920x1080.png").toString()));
+        }
+    }
+
     static void openSurface() {
         check(EglSurface.create(WIDTH, HEIGHT), "an ES 2.0 context is current");
         NativeInterface.surfaceCreated();
@@ -200,6 +308,8 @@ public class DeviceSurfaceTest {
 
     // Pause, the context lost, a new one, resume: the game goes on where it was.
     static void contextLoss(List<String> audio) {
+        frames(1);
+        final byte[] before = picture(WIDTH, HEIGHT);
         NativeInterface.pause();
         EglSurface.destroy();
         if (audio != null) {
@@ -209,7 +319,10 @@ public class DeviceSurfaceTest {
         }
         openSurface();
         NativeInterface.resume();
-        frames(3);
+        frames(1); // steps 0: the scene as it was
+        check(java.util.Arrays.equals(before, picture(WIDTH, HEIGHT)),
+              "after the context was lost and made again: the same picture");
+        frames(2);
         check(NativeInterface.screenName().equals("play") && !NativeInterface.isPaused(),
               "after a new context the game is in play, running");
         if (audio != null) {
@@ -227,6 +340,7 @@ public class DeviceSurfaceTest {
         openSurfaceFirst(null, work);
         final List<String> audio = new ArrayList<>(audioCalls());
         check(NativeInterface.screenName().equals("title"), "the title screen");
+        titlePicture(work);
         intoPlay(audio);
         check(inOrder(audio, "playMusic sound/start.mp3 loop", "playEffect button.mp3", "playMusic sound/changjing1.mp3 loop"),
               "NativeAudio: the title music, the start button's effect, the play music, in order: " + audio);
@@ -259,6 +373,7 @@ public class DeviceSurfaceTest {
         openSurfaceFirst(pack, work);
         check(logged("cannot find the Java class com/brelk/jni/NativeAudio"), "the missing NativeAudio: one log line");
         check(NativeInterface.screenName().equals("title"), "the title screen, silently");
+        titlePicture(work);
         intoPlay(null);
         twoFingers(null);
         contextLoss(null);
@@ -296,6 +411,8 @@ public class DeviceSurfaceTest {
         final String mode = args[0];
         final Path pack = Paths.get(args[1]);
         final Path work = Paths.get(args[2]);
+        reference800 = Paths.get(args[3]);
+        reference1920 = Paths.get(args[4]);
         emptyFolder(work);
         System.loadLibrary("gardensiege");
         if (mode.equals("apk")) {

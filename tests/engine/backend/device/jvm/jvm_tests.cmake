@@ -44,17 +44,32 @@ if(TARGET gs_assets)
   add_dependencies(gs_jvm_egl_surface gs_assets)
 endif()
 
+# The software renderer's title screen at the two sizes the test draws, made before the Java tests run.
+add_executable(gs_device_title_reference ${CMAKE_CURRENT_LIST_DIR}/TitleReference.cpp)
+target_include_directories(gs_device_title_reference PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(gs_device_title_reference PRIVATE gs_game gs_backend_headless gs_backend_sdl)
+target_link_options(gs_device_title_reference PRIVATE "LINKER:--undefined=engine_app_startup")
+gs_warnings(gs_device_title_reference)
+add_dependencies(gs_jvm_egl_surface gs_device_title_reference)
+set(GS_DEVICE_REFERENCE_800 ${GS_DEVICE_DIR}/title-800x480.png)
+set(GS_DEVICE_REFERENCE_1920 ${GS_DEVICE_DIR}/title-1920x1080.png)
+add_test(NAME test_engine_backend_device_title_reference
+  COMMAND gs_device_title_reference ${CMAKE_BINARY_DIR}/assets 40 800x480=${GS_DEVICE_REFERENCE_800}
+          1920x1080=${GS_DEVICE_REFERENCE_1920})
+set_tests_properties(test_engine_backend_device_title_reference PROPERTIES
+  FIXTURES_SETUP gs_device_title ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+
 set(GS_DEVICE_LIBRARY_PATH $<TARGET_FILE_DIR:gardensiege>:$<TARGET_FILE_DIR:gs_jvm_egl_surface>)
 add_test(NAME test_engine_backend_device_jvm_apk
   COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
           -cp ${GS_DEVICE_APP}:${GS_DEVICE_TEST} DeviceSurfaceTest apk ${CMAKE_BINARY_DIR}/assets
-          ${GS_DEVICE_DIR}/work-apk)
+          ${GS_DEVICE_DIR}/work-apk ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
 add_test(NAME test_engine_backend_device_jvm_missing
   COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
           -cp ${GS_DEVICE_APP_LOG_ONLY}:${GS_DEVICE_TEST} DeviceSurfaceTest missing ${CMAKE_BINARY_DIR}/assets
-          ${GS_DEVICE_DIR}/work-missing)
+          ${GS_DEVICE_DIR}/work-missing ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
 set(GS_DEVICE_JVM_TESTS test_engine_backend_device_jvm_apk test_engine_backend_device_jvm_missing)
-set_tests_properties(${GS_DEVICE_JVM_TESTS} PROPERTIES TIMEOUT 180)
+set_tests_properties(${GS_DEVICE_JVM_TESTS} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED gs_device_title)
 # Mesa's software rasteriser, whatever GPU the machine has; no display.
 set(GS_DEVICE_ENV "LIBGL_ALWAYS_SOFTWARE=1;EGL_PLATFORM=surfaceless")
 if(GS_SANITIZE)

@@ -1,0 +1,58 @@
+// The software renderer's pictures of the title screen, for the device's Java test to compare the
+// GL surface with: the headless game over the asset pack, stepped to the title, drawn offscreen by
+// the SDL back end at each size asked for.
+//
+// Usage: gs_device_title_reference ASSETS FRAMES WIDTHxHEIGHT=OUT.png ...
+#include "engine/2d/RenderQueue.h"
+#include "engine/backend/headless/HeadlessHost.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/core/Director.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern "C" void engine_app_startup(void);
+// Naming the game's start-up hook links it in; the host runs it.
+[[maybe_unused]] void (*volatile gStartupHook)(void) = &engine_app_startup;
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s ASSETS FRAMES WIDTHxHEIGHT=OUT.png ...\n", argv[0]);
+        return 2;
+    }
+    engine::HeadlessHost::Options options;
+    options.assetRoot = argv[1];
+    options.pixels = true;
+    engine::HeadlessHost host(options);
+    if (!host.launch()) {
+        std::fprintf(stderr, "the game did not launch\n");
+        return 1;
+    }
+    host.step(std::atoi(argv[2]));
+    engine::RenderQueue queue;
+    engine::Director::instance().buildRenderQueue(queue);
+    for (int i = 3; i < argc; ++i) {
+        const std::string spec = argv[i];
+        int width = 0;
+        int height = 0;
+        char path[4096] = {};
+        if (std::sscanf(spec.c_str(), "%dx%d=%4095s", &width, &height, path) != 3 || width <= 0 ||
+            height <= 0) {
+            std::fprintf(stderr, "not WIDTHxHEIGHT=OUT.png: %s\n", spec.c_str());
+            return 2;
+        }
+        std::string error;
+        auto renderer = engine::SdlRenderer::createOffscreen(width, height, &error);
+        if (!renderer) {
+            std::fprintf(stderr, "no offscreen renderer: %s\n", error.c_str());
+            return 1;
+        }
+        renderer->render(queue);
+        if (!renderer->savePng(path, &error)) {
+            std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
