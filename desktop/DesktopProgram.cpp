@@ -5,12 +5,14 @@
 #include "desktop/WindowDriver.h"
 #include "desktop/automation/CommandRunner.h"
 #include "desktop/automation/GameExit.h"
+#include "desktop/automation/GlesPictures.h"
 #include "desktop/automation/HeadlessDriver.h"
 #include "desktop/automation/InputRecorder.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/sdl/SdlAudioPlayer.h"
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/core/Director.h"
+#include "engine/core/View.h"
 #include "engine/platform/SettingsStore.h"
 
 #include <cstdio>
@@ -55,6 +57,13 @@ std::string defaultDataDir() {
         return {};
     }
     return std::string(home) + "/.local/share/garden-siege";
+}
+
+// Test hook: GARDEN_SIEGE_GLES_FAULT=context (no ES 2.0 context can be made) or =shader (the shader
+// does not compile) makes the OpenGL ES 2.0 renderer fail, to show the fall-back to the software one.
+std::string glesFault() {
+    const char* fault = std::getenv("GARDEN_SIEGE_GLES_FAULT");
+    return fault != nullptr ? fault : "";
 }
 
 // A kill leaves nothing behind but what is already on disk: no tear-down, which would save.
@@ -154,6 +163,21 @@ int DesktopProgram::runHeadless(InputRecorder& recorder) {
         complain("the game did not start");
         return kFailed;
     }
+    std::unique_ptr<GlesPictures> gles;
+    if (options_.renderer == "gles") {
+        const engine::View* view = engine::Director::instance().getView();
+        const std::string fault = glesFault();
+        std::string error;
+        gles = GlesPictures::create(view != nullptr ? view->getDesignSize() : engine::Size(800, 480),
+                                    fault == "context"  ? GlesPictures::Fault::Context
+                                    : fault == "shader" ? GlesPictures::Fault::Shader
+                                                        : GlesPictures::Fault::None,
+                                    error);
+        if (!gles) {
+            complain(error + "; screenshots use the software renderer");
+        }
+        driver.setGlesPictures(gles.get());
+    }
     if (!runScript(runner)) {
         return finish(runner, driver, recorder, true);
     }
@@ -180,6 +204,11 @@ int DesktopProgram::runWindowed(InputRecorder& recorder) {
     // A recording must replay headless to the same state, so its frames take the headless time.
     hostOptions.fixedStep = recorder.isOpen();
     hostOptions.fpsStats = options_.fpsStats;
+    hostOptions.renderer = options_.renderer == "software" ? engine::SdlHost::Renderer::Software
+                                                           : engine::SdlHost::Renderer::Gles;
+    hostOptions.glesFault = glesFault() == "context"  ? engine::SdlHost::GlesFault::Context
+                            : glesFault() == "shader" ? engine::SdlHost::GlesFault::Shader
+                                                      : engine::SdlHost::GlesFault::None;
     engine::SdlHost host(hostOptions);
     MirroredAudioPlayer audio(host.getSdlAudio());
     host.setAudioPlayer(&audio);
@@ -194,6 +223,9 @@ int DesktopProgram::runWindowed(InputRecorder& recorder) {
         complain(host.lastError() + "; run with --headless (and --script FILE or --control) to play "
                                     "without a window");
         return kFailed;
+    }
+    if (!host.rendererNotice().empty()) {
+        complain(host.rendererNotice());
     }
     reportSettingsFile();
     WindowDriver driver(host, audio);

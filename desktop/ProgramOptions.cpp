@@ -56,6 +56,11 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
         ->type_name("N");
     app.add_option("--window", window, "Window size in pixels (default 800x480)")->type_name("WxH");
     app.add_flag("--fps-stats", options.fpsStats, "Print frames per second to standard error");
+    app.add_option(
+           "--renderer", options.renderer,
+           "Draw with gles (OpenGL ES 2.0) or software (default: gles in a window, software headless)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"gles", "software"}).description(""));
     app.add_option("--autoplay", options.autoplayMinutes, "With --headless: a bot plays MINUTES of game time")
         ->type_name("MINUTES")
         ->check(CLI::Range(0.001, 100000.0).description(""));

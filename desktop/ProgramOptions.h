@@ -29,6 +29,8 @@ public:
     int windowWidth = 800;
     int windowHeight = 480;
     bool fpsStats = false;
+    // "gles" or "software"; empty: the default, gles in a window and software headless.
+    std::string renderer;
     // --autoplay: minutes of game time for the bot to play (0: no autoplay) and its settings.
     double autoplayMinutes = 0;
     int autoplayGun = -1;

@@ -62,7 +62,7 @@ void HeadlessDriver::requestQuit() {
 }
 
 std::string HeadlessDriver::screenshot(const std::string& path) {
-    return Screenshot::save(path);
+    return Screenshot::save(path, gles_);
 }
 
 uint64_t HeadlessDriver::frame() const {

@@ -8,6 +8,7 @@
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 
 class Command;
+class GlesPictures;
 
 class HeadlessDriver : public GameDriver {
 public:
@@ -31,6 +32,8 @@ public:
     float frameInterval() const override;
     const engine::RecordingAudioPlayer* audio() const override;
     void setRecorder(InputRecorder* recorder) override { recorder_ = recorder; }
+    // Screenshots through the OpenGL ES 2.0 renderer (not owned; null: the software renderer).
+    void setGlesPictures(GlesPictures* gles) { gles_ = gles; }
 
 private:
     void record(const Command& input, uint64_t framesTaken = 0);
@@ -38,4 +41,5 @@ private:
     engine::HeadlessHost& host_;
     const engine::RecordingAudioPlayer& audio_;
     InputRecorder* recorder_ = nullptr;
+    GlesPictures* gles_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/TextureCache.h"
+#include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/SdlAudioPlayer.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Application.h"
@@ -54,6 +55,9 @@ struct SdlHost::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlRenderer> sceneRenderer;
+    SDL_GLContext glContext = nullptr;
+    std::unique_ptr<GlesRenderer> gles;
+    std::string rendererNotice;
     bool startedVideo = false;
     SdlAudioPlayer sdlAudio;
     AudioPlayer* audioFront = nullptr;
@@ -147,6 +151,65 @@ struct SdlHost::State {
         if (width > 0 && height > 0) {
             view->setFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
         }
+        if (gles) {
+            // The drawable may have more pixels than the window has points (a high-density screen).
+            SDL_GL_GetDrawableSize(window, &width, &height);
+            gles->setSurfaceSize(width, height);
+        }
+    }
+
+    // An ES 2.0 context on a new GL window, and the GLES renderer started on it; false (and nothing
+    // left behind) when either cannot be had, with the reason in rendererNotice.
+    bool openGles(int width, int height) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        const auto giveUp = [this](const std::string& why) {
+            rendererNotice = why + "; drawing with the software renderer";
+            gles.reset();
+            if (glContext != nullptr) {
+                SDL_GL_DeleteContext(glContext);
+                glContext = nullptr;
+            }
+            if (window != nullptr) {
+                SDL_DestroyWindow(window);
+                window = nullptr;
+            }
+            return false;
+        };
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+        if (window == nullptr) {
+            return giveUp(std::string("no OpenGL ES 2.0 window (") + SDL_GetError() + ")");
+        }
+        glContext = options.glesFault == GlesFault::Context ? nullptr : SDL_GL_CreateContext(window);
+        if (glContext == nullptr) {
+            return giveUp(std::string("no OpenGL ES 2.0 context (") +
+                          (options.glesFault == GlesFault::Context ? "an injected failure" : SDL_GetError()) +
+                          ")");
+        }
+        // The host paces the frames itself.
+        SDL_GL_SetSwapInterval(0);
+        gles = std::make_unique<GlesRenderer>();
+        if (options.glesFault == GlesFault::Shader) {
+            gles->injectFault(GlesRenderer::Fault::ShaderCompile);
+        }
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+        gles->setSurfaceSize(drawableWidth, drawableHeight);
+        if (!gles->contextCreated()) {
+            const std::string cause = gles->getFirstFailure();
+            gles->releaseGpuObjects();
+            return giveUp("the OpenGL ES 2.0 renderer failed (" + cause + ")");
+        }
+        return true;
     }
 
     Vec2 designPoint(int x, int y) const {
@@ -266,8 +329,14 @@ struct SdlHost::State {
         return std::clamp(secondsSince(lastFrameStart, now), 0.0, kLongestStep);
     }
 
-    // The director has drawn the frame through sceneRenderer during its step.
-    void present() { SDL_RenderPresent(renderer); }
+    // The director has drawn the frame through the scene renderer during its step.
+    void present() {
+        if (gles) {
+            SDL_GL_SwapWindow(window);
+        } else if (renderer != nullptr) {
+            SDL_RenderPresent(renderer);
+        }
+    }
 
     void pace() {
         const uint64_t frequency = SDL_GetPerformanceFrequency();
@@ -332,6 +401,13 @@ SdlHost::~SdlHost() {
     TextureCache::instance().clear();
     AutoreleasePool::instance().drain();
     state_->sceneRenderer.reset();
+    if (state_->gles) {
+        state_->gles->releaseGpuObjects(); // its context is still current
+        state_->gles.reset();
+    }
+    if (state_->glContext != nullptr) {
+        SDL_GL_DeleteContext(state_->glContext);
+    }
     AudioPlayer::setInstance(nullptr);
     state_->sdlAudio.close();
     WallClock::useSystemClock();
@@ -369,19 +445,24 @@ bool SdlHost::open() {
     }
     const int width = std::max(1, static_cast<int>(s.options.windowSize.width));
     const int height = std::max(1, static_cast<int>(s.options.windowSize.height));
-    s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, SDL_WINDOW_RESIZABLE);
-    if (s.window == nullptr) {
-        s.error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return false;
+    if (s.options.renderer == Renderer::Gles && s.openGles(width, height)) {
+        Director::instance().setRenderer(s.gles.get());
+    } else {
+        s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, SDL_WINDOW_RESIZABLE);
+        if (s.window == nullptr) {
+            s.error = std::string("cannot open a window (") + SDL_GetError() + ")";
+            return false;
+        }
+        // The software renderer draws the picture that the GLES renderer is checked against.
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        if (s.renderer == nullptr) {
+            s.error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
+            return false;
+        }
+        s.sceneRenderer = std::make_unique<SdlRenderer>(s.renderer);
+        Director::instance().setRenderer(s.sceneRenderer.get());
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (s.renderer == nullptr) {
-        s.error = std::string("cannot draw into the window (") + SDL_GetError() + ")";
-        return false;
-    }
-    s.sceneRenderer = std::make_unique<SdlRenderer>(s.renderer);
-    Director::instance().setRenderer(s.sceneRenderer.get());
     s.sdlAudio.open();
     AudioPlayer::setInstance(s.installedAudio());
     if (Director::instance().getView() == nullptr) {
@@ -396,6 +477,18 @@ const std::string& SdlHost::lastError() const {
     return state_->error;
 }
 
+SdlHost::Renderer SdlHost::activeRenderer() const {
+    return state_->gles ? Renderer::Gles : Renderer::Software;
+}
+
+const std::string& SdlHost::rendererNotice() const {
+    return state_->rendererNotice;
+}
+
+GlesRenderer* SdlHost::getGlesRenderer() const {
+    return state_->gles.get();
+}
+
 bool SdlHost::launch() {
     runAppStartup();
     Application* app = Application::getInstance();
@@ -405,8 +498,13 @@ bool SdlHost::launch() {
     const bool launched = app->onLaunchFinished();
     // The game may have replaced the view; it must still match the window.
     state_->syncViewSize();
-    if (const View* view = Director::instance().getView(); view != nullptr && state_->sceneRenderer) {
-        state_->sceneRenderer->setDesignSize(view->getDesignSize());
+    if (const View* view = Director::instance().getView(); view != nullptr) {
+        if (state_->sceneRenderer) {
+            state_->sceneRenderer->setDesignSize(view->getDesignSize());
+        }
+        if (state_->gles) {
+            state_->gles->setDesignSize(view->getDesignSize());
+        }
     }
     AutoreleasePool::instance().drain();
     return launched;
@@ -437,9 +535,7 @@ void SdlHost::runFrame() {
     // A fixed step counts time as the headless host does, so that a replay's clock reads the same.
     s.time = s.options.fixedStep ? static_cast<double>(s.frame) * director.getFrameInterval() : s.time + dt;
     director.stepFrame(static_cast<float>(dt));
-    if (s.renderer != nullptr) {
-        s.present();
-    }
+    s.present();
     if (s.options.fpsStats) {
         s.printStats(now);
     }

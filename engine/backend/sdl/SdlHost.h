@@ -14,6 +14,11 @@
 // exactly the frame interval and the wall clock follows the frames as it does in the headless host,
 // so that a game recorded from the window replays headless to the same state.
 //
+// Drawing: by default through OpenGL ES 2.0 (GlesRenderer) on an ES 2.0 context of the window,
+// swapped after each frame; the software renderer (SdlRenderer on SDL's software renderer) when
+// asked, or when no ES context can be made or the GLES renderer fails to start: open() then falls
+// back and rendererNotice() says why in one line.
+//
 // Closing the window calls the close handler (the desktop program passes the game's exit path, which
 // saves and ends); without one the director simply ends. Director::hasEnded() ends run().
 //
@@ -35,10 +40,15 @@ struct SDL_Window;
 namespace engine {
 
 class AudioPlayer;
+class GlesRenderer;
 class SdlAudioPlayer;
 
 class SdlHost {
 public:
+    enum class Renderer { Gles, Software };
+    // Test hooks: make the ES context fail to appear, or its shader fail to compile.
+    enum class GlesFault { None, Context, Shader };
+
     struct Options {
         std::string title = "Garden Siege";
         Size windowSize{800, 480};
@@ -49,6 +59,8 @@ public:
         bool fixedStep = false;
         // Prints the frames per second to standard error once a second.
         bool fpsStats = false;
+        Renderer renderer = Renderer::Gles;
+        GlesFault glesFault = GlesFault::None;
     };
 
     // An input as the host dispatched it, for recorders. Key presses are reported as well as
@@ -83,6 +95,12 @@ public:
     // still opens: the game runs silent.
     bool open();
     const std::string& lastError() const;
+    // The renderer the window draws with once open().
+    Renderer activeRenderer() const;
+    // Why the window fell back to the software renderer (one line); empty when it did not.
+    const std::string& rendererNotice() const;
+    // The GLES renderer while the window draws with it, else null (for tests and statistics).
+    GlesRenderer* getGlesRenderer() const;
 
     // Calls the game's start-up hook (when the game provides one) and the application's
     // launch-finished, as the headless host does. Returns its result (false when no application).
