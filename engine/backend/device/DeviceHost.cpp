@@ -193,6 +193,10 @@ void DeviceHost::surfaceCreated() {
     if (s.options.renderer != nullptr) {
         s.surfaceReady = s.options.renderer->surfaceCreated();
         if (s.surfaceReady) {
+            // A size that came before (or while no context could be drawn on) still holds.
+            if (s.surface.width > 0 && s.surface.height > 0) {
+                s.options.renderer->surfaceChanged(int(s.surface.width), int(s.surface.height));
+            }
             Director::instance().setRenderer(s.options.renderer.get());
         } else {
             logDebug("device",

@@ -4,7 +4,7 @@
 // thread that owns the GL context (the GL thread); the game has no thread of its own.
 //
 // - surfaceCreated: a new context (the first or one after a loss): the renderer makes its resources
-//   again; the next frame steps 0.
+//   again and is given the last known surface size; the next frame steps 0.
 // - surfaceChanged(width, height): the surface's size in pixels, the view's frame (the fit policy
 //   maps it onto the 800 x 480 design).
 // - drawFrame(nanoseconds): one frame. dt is the real time since the previous frame, clamped to

@@ -273,8 +273,12 @@ TEST_F(DeviceHostTest, ASurfaceTheRendererCannotDrawOnDrawsNothingUntilTheNextOn
     frames(3);
     EXPECT_EQ(renderer_->frames, 3);
     EXPECT_EQ(host_->getFrame(), 6u) << "the game runs on";
+    host_->surfaceChanged(2400, 1080); // the size changes while nothing can be drawn
     renderer_->works = true;
+    renderer_->sizes.clear();
     host_->surfaceCreated();
+    EXPECT_EQ(renderer_->sizes, (std::vector<std::pair<int, int>>{{2400, 1080}}))
+        << "the new context gets the size";
     frames(1);
     EXPECT_EQ(renderer_->frames, 4);
     EXPECT_EQ(renderer_->created, 3);
