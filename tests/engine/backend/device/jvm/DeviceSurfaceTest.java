@@ -13,6 +13,8 @@
 // - "apk": the app's classes NativeAudio, NativeAssets and NativeLog are on the class path; the
 //   pack is served by NativeAssets out of a zip file (as an APK holds it, under "assets/").
 // - "missing": only NativeLog is; the game runs on the asset folder, silently, and says so once.
+// - "broken": a NativeAudio without playEffect and whose pauseMusic throws: each fault is logged
+//   once and the game goes on.
 import com.brelk.jni.NativeInterface;
 
 import java.awt.image.BufferedImage;
@@ -388,6 +390,33 @@ public class DeviceSurfaceTest {
         NativeInterface.quit();
     }
 
+    static void broken(Path pack, Path work) throws IOException {
+        openSurfaceFirst(pack, work);
+        final String missingMethod = "cannot find the Java method com/brelk/jni/NativeAudio.playEffect(Ljava/lang/String;ZFFF)I";
+        tap(START_BUTTON);
+        frames(40);
+        check(NativeInterface.screenName().equals("play"), "in play without playEffect");
+        for (int i = 0; i < 3; i++) {
+            frames(12);
+            tap(FIELD);
+        }
+        NativeInterface.pause();
+        NativeInterface.resume();
+        NativeInterface.pause();
+        NativeInterface.resume();
+        frames(3);
+        check(NativeInterface.screenName().equals("play") && !NativeInterface.isPaused(), "the game goes on");
+        newLogLines();
+        final long missing = logLines.stream().filter(line -> line.contains(missingMethod)).count();
+        final long threw = logLines.stream().filter(line -> line.contains("NativeAudio.pauseMusic threw")).count();
+        check(missing == 1, "the missing playEffect is logged once: " + missing);
+        check(threw == 1, "the throwing pauseMusic is logged once: " + threw);
+        final List<String> calls = audioCalls();
+        check(inOrder(calls, "playMusic sound/changjing1.mp3", "pauseMusic", "resumeMusic", "pauseMusic", "resumeMusic"),
+              "music paused and resumed in spite of the throws: " + calls);
+        quit(work);
+    }
+
     static void openSurfaceFirst(Path folder, Path work) throws IOException {
         final Path data = work.resolve("data");
         Files.createDirectories(data);
@@ -417,6 +446,8 @@ public class DeviceSurfaceTest {
         System.loadLibrary("gardensiege");
         if (mode.equals("apk")) {
             apk(pack, work);
+        } else if (mode.equals("broken")) {
+            broken(pack, work);
         } else {
             missing(pack, work);
         }

@@ -1,8 +1,9 @@
 # The game on a GL surface under a real Java VM: a Java program loads libgardensiege and drives it
 # through NativeInterface's surface entry points exactly as an app's GLSurfaceView would, with an
 # ES 2.0 context that a small test library makes current through EGL (Mesa, no display needed).
-# It runs twice: with the app's classes NativeAudio, NativeAssets and NativeLog (the pack served out
-# of a zip file), and with NativeLog alone (sound missing, assets from the folder).
+# It runs three times: with the app's classes NativeAudio, NativeAssets and NativeLog (the pack
+# served out of a zip file), with NativeLog alone (sound missing, assets from the folder), and with a
+# faulty NativeAudio (a method missing, one that throws).
 if(NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAVA_EXECUTABLE)
   message(STATUS "No JDK (javac and java): the device's Java test is not built")
   return()
@@ -27,16 +28,20 @@ set(GS_DEVICE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceSurfaceTest.java ${CM
 set(GS_DEVICE_DIR ${CMAKE_CURRENT_BINARY_DIR}/jvm-device)
 set(GS_DEVICE_APP ${GS_DEVICE_DIR}/app)
 set(GS_DEVICE_APP_LOG_ONLY ${GS_DEVICE_DIR}/app-log-only)
+set(GS_DEVICE_APP_BROKEN ${GS_DEVICE_DIR}/app-broken-audio)
+set(GS_DEVICE_BROKEN_AUDIO ${CMAKE_CURRENT_LIST_DIR}/broken/NativeAudio.java)
 set(GS_DEVICE_TEST ${GS_DEVICE_DIR}/test)
 set(GS_DEVICE_JAVAC ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror)
 add_custom_command(
   OUTPUT ${GS_DEVICE_DIR}/classes.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${GS_DEVICE_APP} ${GS_DEVICE_APP_LOG_ONLY} ${GS_DEVICE_TEST}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${GS_DEVICE_APP} ${GS_DEVICE_APP_LOG_ONLY} ${GS_DEVICE_APP_BROKEN} ${GS_DEVICE_TEST}
   COMMAND ${GS_DEVICE_JAVAC} -d ${GS_DEVICE_APP} ${GS_DEVICE_APP_SOURCES}
   COMMAND ${GS_DEVICE_JAVAC} -d ${GS_DEVICE_APP_LOG_ONLY} ${GS_DEVICE_JNI}/NativeInterface.java ${GS_DEVICE_JNI}/NativeLog.java
+  COMMAND ${GS_DEVICE_JAVAC} -d ${GS_DEVICE_APP_BROKEN} ${GS_DEVICE_JNI}/NativeInterface.java ${GS_DEVICE_JNI}/NativeLog.java
+          ${GS_DEVICE_BROKEN_AUDIO}
   COMMAND ${GS_DEVICE_JAVAC} -cp ${GS_DEVICE_APP} -d ${GS_DEVICE_TEST} ${GS_DEVICE_TEST_SOURCES}
   COMMAND ${CMAKE_COMMAND} -E touch ${GS_DEVICE_DIR}/classes.stamp
-  DEPENDS ${GS_DEVICE_APP_SOURCES} ${GS_DEVICE_TEST_SOURCES}
+  DEPENDS ${GS_DEVICE_APP_SOURCES} ${GS_DEVICE_TEST_SOURCES} ${GS_DEVICE_BROKEN_AUDIO}
   VERBATIM)
 add_custom_target(gs_jvm_device_classes ALL DEPENDS ${GS_DEVICE_DIR}/classes.stamp)
 add_dependencies(gs_jvm_egl_surface gs_jvm_device_classes gardensiege)
@@ -68,7 +73,12 @@ add_test(NAME test_engine_backend_device_jvm_missing
   COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
           -cp ${GS_DEVICE_APP_LOG_ONLY}:${GS_DEVICE_TEST} DeviceSurfaceTest missing ${CMAKE_BINARY_DIR}/assets
           ${GS_DEVICE_DIR}/work-missing ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
-set(GS_DEVICE_JVM_TESTS test_engine_backend_device_jvm_apk test_engine_backend_device_jvm_missing)
+add_test(NAME test_engine_backend_device_jvm_broken_audio
+  COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
+          -cp ${GS_DEVICE_APP_BROKEN}:${GS_DEVICE_TEST} DeviceSurfaceTest broken ${CMAKE_BINARY_DIR}/assets
+          ${GS_DEVICE_DIR}/work-broken ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
+set(GS_DEVICE_JVM_TESTS test_engine_backend_device_jvm_apk test_engine_backend_device_jvm_missing
+    test_engine_backend_device_jvm_broken_audio)
 set_tests_properties(${GS_DEVICE_JVM_TESTS} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED gs_device_title)
 # Mesa's software rasteriser, whatever GPU the machine has; no display.
 set(GS_DEVICE_ENV "LIBGL_ALWAYS_SOFTWARE=1;EGL_PLATFORM=surfaceless")
