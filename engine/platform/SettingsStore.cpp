@@ -4,10 +4,15 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pugixml.hpp>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -54,40 +59,27 @@ bool makeFolders(const std::string& folder) {
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+// Reads at most `limit` + 1 bytes of an open file; false with errno set on a read error.
+bool readUpTo(int fd, size_t limit, std::string& bytes) {
     char buffer[16384];
-    for (;;) {
+    while (bytes.size() <= limit) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count == 0) {
-            break;
+            return true;
         }
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            ::close(fd);
-            errno = error;
             return false;
         }
         bytes.append(buffer, static_cast<size_t>(count));
     }
-    ::close(fd);
     return true;
 }
 
-std::string trimmed(const char* text) {
-    std::string value = text;
-    const char* space = " \t\r\n";
-    const size_t first = value.find_first_not_of(space);
-    if (first == std::string::npos) {
-        return {};
-    }
-    return value.substr(first, value.find_last_not_of(space) - first + 1);
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 bool parseBool(const std::string& text, int32_t& value) {
@@ -98,19 +90,111 @@ bool parseBool(const std::string& text, int32_t& value) {
     return false;
 }
 
+// An optional sign and digits, nothing else, within 32 bits.
 bool parseInt(const std::string& text, int32_t& value) {
+    const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos) {
+        return false;
+    }
+    const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
     const char* end = text.data() + text.size();
-    const auto [last, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && error == std::errc() && last == end;
+    const auto [last, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && last == end;
+}
+
+// The text of an entry, exactly as the file holds it: its one text child, which must reach the
+// closing tag. The parser stops a value at a NUL byte and replaces entities, so a value is trusted
+// only when the byte after the parsed text in the file is the '<' that ends it. Surrounding XML white
+// space is allowed (hand-edited files indent); anything else inside the element makes it unreadable.
+bool wholeText(const pugi::xml_node& entry, const std::string& bytes, std::string& text) {
+    const pugi::xml_node child = entry.first_child();
+    if (!child || child.type() != pugi::node_pcdata || child.next_sibling()) {
+        return false;
+    }
+    const ptrdiff_t start = child.offset_debug();
+    const std::string value = child.value();
+    if (start < 0 || static_cast<size_t>(start) + value.size() >= bytes.size() ||
+        bytes.compare(static_cast<size_t>(start), value.size(), value) != 0 ||
+        bytes[static_cast<size_t>(start) + value.size()] != '<') {
+        return false;
+    }
+    const size_t first = value.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return false;
+    }
+    size_t last = value.size();
+    while (isXmlSpace(value[last - 1])) {
+        --last;
+    }
+    text = value.substr(first, last - first);
+    return true;
 }
 
 // On a parse error pugixml keeps the tree read so far, whose last entry may have been cut in the
-// middle of its value ("<int key="gold">50" from "500"). That entry is trusted only if its closing tag
-// made it into the file: the value text ends at the first '<' after it.
+// middle of its closing tag ("<int key="gold">500</in"). That entry is trusted only if its closing tag
+// made it into the file.
 bool closingTagFollows(const pugi::xml_node& entry, const std::string& bytes) {
     const ptrdiff_t start = entry.offset_debug();
     return start >= 0 && bytes.find(std::string("</") + entry.name() + ">", static_cast<size_t>(start)) !=
                              std::string::npos;
+}
+
+// The entries of a store file's bytes, and whether all of the file made sense.
+void parseStore(const std::string& bytes, SettingsStore::FileContents& contents) {
+    pugi::xml_document document;
+    // As a fragment, text outside the root is kept in the tree, where it shows as junk.
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_fragment);
+    contents.whole = static_cast<bool>(parsed);
+    const pugi::xml_node root = document.document_element();
+    if (!root || std::strcmp(root.name(), kRootName) != 0) {
+        contents.whole = false;
+        return;
+    }
+    for (const pugi::xml_node& top : document.children()) {
+        // Comments and processing instructions may stand around the root; nothing else may.
+        if (top != root && top.type() != pugi::node_comment && top.type() != pugi::node_pi &&
+            top.type() != pugi::node_declaration && top.type() != pugi::node_doctype) {
+            contents.whole = false;
+        }
+    }
+    const pugi::xml_node lastEntry = root.last_child();
+    std::set<std::string> seen;
+    for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
+        if (entry.type() == pugi::node_comment) {
+            continue;
+        }
+        if (entry.type() != pugi::node_element) {
+            // Stray text or CDATA between the entries: nothing of ours.
+            contents.whole = false;
+            continue;
+        }
+        if (!parsed && entry == lastEntry && !closingTagFollows(entry, bytes)) {
+            contents.whole = false;
+            continue;
+        }
+        const pugi::xml_attribute key = entry.attribute("key");
+        const bool isBool = std::strcmp(entry.name(), kBoolName) == 0;
+        const bool isInt = std::strcmp(entry.name(), kIntName) == 0;
+        SettingsStore::Entry read{key.value(), isBool, 0};
+        std::string text;
+        const bool valid = key && (isBool || isInt) && wholeText(entry, bytes, text) &&
+                           (isBool ? parseBool(text, read.number) : parseInt(text, read.number));
+        if (!valid) {
+            contents.whole = false;
+            continue;
+        }
+        if (!seen.insert(read.key).second) {
+            // A second entry for one key: the first readable one wins.
+            contents.whole = false;
+        }
+        contents.entries.push_back(std::move(read));
+    }
+}
+
+std::string fileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -126,6 +210,58 @@ SettingsStore& SettingsStore::instance() {
     return *store;
 }
 
+SettingsStore::FileContents SettingsStore::readFile(const std::string& path) {
+    return readFileWith(path, nullptr);
+}
+
+SettingsStore::FileContents SettingsStore::readFileWith(const std::string& path, const WriteHook& hook) {
+    FileContents contents;
+    const auto unreadable = [&](const std::string& why) {
+        contents.status = FileContents::Status::Unreadable;
+        contents.error = "cannot read " + path + ": " + why;
+        return contents;
+    };
+    // Non-blocking, so that a pipe standing where the file should be cannot hang the game.
+    int fd = -1;
+    if ((errno = hook ? hook(DiskStep::Read, path) : 0) != 0 ||
+        (fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0) {
+        if (errno == ENOENT) {
+            return contents;
+        }
+        return unreadable(errorText(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return unreadable(errorText(errno));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return unreadable("it is a folder, not a file");
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return unreadable("it is not a regular file");
+    }
+    contents.status = FileContents::Status::Read;
+    std::string bytes;
+    if (static_cast<uint64_t>(info.st_size) > kLargestFile) {
+        contents.whole = false;
+        return contents;
+    }
+    if (!readUpTo(fd, kLargestFile, bytes)) {
+        return unreadable(errorText(errno));
+    }
+    if (bytes.size() > kLargestFile) {
+        // Grew while being read.
+        contents.whole = false;
+        return contents;
+    }
+    parseStore(bytes, contents);
+    return contents;
+}
+
 bool SettingsStore::open(const std::string& filePath) {
     WriteHook keptHook = std::move(writeHook_);
     reset();
@@ -138,59 +274,28 @@ bool SettingsStore::open(const std::string& filePath) {
     if (!makeFolders(folder_)) {
         return fail("cannot use the folder " + folder_ + ": " + errorText(errno));
     }
-    struct stat info {};
-    if (::stat(path_.c_str(), &info) != 0) {
-        if (errno == ENOENT) {
-            return true;
-        }
-        return fail("cannot look at " + path_ + ": " + errorText(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return fail(path_ + " is not a file");
-    }
-    std::string bytes;
-    const bool readable = readWholeFile(path_, bytes);
-    if (readable && load(bytes)) {
+    removeLeftoverTemporaries();
+    const FileContents contents = readFileWith(path_, writeHook_);
+    if (contents.status == FileContents::Status::Missing) {
         return true;
     }
-    if (!readable) {
-        values_.clear();
+    if (contents.status == FileContents::Status::Unreadable) {
+        // Not damage: the file may be good, so it must not be replaced by defaults.
+        savingOff_ = true;
+        logDebug("settings", "%s; the game runs on defaults and saving is off", contents.error.c_str());
+        return fail(contents.error + "; saving is off");
     }
-    return moveDamagedFileAside();
-}
-
-bool SettingsStore::load(const std::string& bytes) {
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-    bool complete = static_cast<bool>(parsed);
-    const pugi::xml_node root = document.document_element();
-    if (!root || std::strcmp(root.name(), kRootName) != 0) {
+    for (const Entry& entry : contents.entries) {
+        values_.emplace(entry.key, Value{entry.isBool ? Type::Boolean : Type::Integer, entry.number, true});
+    }
+    if (contents.whole) {
+        return true;
+    }
+    if (!moveDamagedFileAside()) {
         return false;
     }
-    const pugi::xml_node lastEntry = root.last_child();
-    for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
-        if (entry.type() != pugi::node_element) {
-            // Stray text or CDATA between the entries: nothing of ours.
-            complete = false;
-            continue;
-        }
-        if (!parsed && entry == lastEntry && !closingTagFollows(entry, bytes)) {
-            continue;
-        }
-        const pugi::xml_attribute key = entry.attribute("key");
-        const bool isBool = std::strcmp(entry.name(), kBoolName) == 0;
-        const bool isInt = std::strcmp(entry.name(), kIntName) == 0;
-        Value value{isBool ? Type::Boolean : Type::Integer, 0};
-        const std::string text = trimmed(entry.child_value());
-        const bool valid = key && (isBool || isInt) && !entry.find_child([](const pugi::xml_node& child) {
-            return child.type() == pugi::node_element;
-        }) && (isBool ? parseBool(text, value.number) : parseInt(text, value.number));
-        if (!valid || !values_.emplace(key.value(), value).second) {
-            // Unreadable or a second entry for one key: the first readable one wins.
-            complete = false;
-        }
-    }
-    return complete;
+    // What was readable is on disk again at once: a kill before the game's next save loses nothing.
+    return flush();
 }
 
 bool SettingsStore::moveDamagedFileAside() {
@@ -201,10 +306,18 @@ bool SettingsStore::moveDamagedFileAside() {
         aside = stem + "-" + std::to_string(attempt);
     }
     if ((errno = hook(DiskStep::MoveAside, path_)) != 0 || ::rename(path_.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT) {
+            // Gone meanwhile: nothing is left to keep.
+            damagedFilePending_ = false;
+            return true;
+        }
         damagedFilePending_ = true;
         return fail("cannot move the damaged settings file " + path_ + " aside: " + errorText(errno));
     }
     damagedFilePending_ = false;
+    for (auto& [key, value] : values_) {
+        value.fromFile = false;
+    }
     keptAsidePath_ = aside;
     const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -215,9 +328,51 @@ bool SettingsStore::moveDamagedFileAside() {
     return true;
 }
 
+// Temporary files are named "<file>.tmp-<pid>-<n>"; one whose process is gone was left by a kill.
+// The plain "<file>.tmp" of earlier versions is always a leftover.
+void SettingsStore::removeLeftoverTemporaries() const {
+    DIR* folder = ::opendir(folder_.c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    const std::string prefix = fileName(path_) + ".tmp";
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        bool leftover = name.size() == prefix.size();
+        if (name.size() > prefix.size() + 1 && name[prefix.size()] == '-') {
+            long pid = 0;
+            const char* digits = name.c_str() + prefix.size() + 1;
+            const auto [end, error] = std::from_chars(digits, name.c_str() + name.size(), pid);
+            leftover = error == std::errc() && *end == '-' && pid > 0 && pid != ::getpid() &&
+                       ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        }
+        if (leftover) {
+            ::unlinkat(::dirfd(folder), name.c_str(), 0);
+        }
+    }
+    ::closedir(folder);
+}
+
+void SettingsStore::noteWrongType(const std::string& key) const {
+    if (!damagedFilePending_) {
+        damagedFilePending_ = true;
+        logDebug("settings", "%s holds \"%s\" with the wrong type; its default applies and the file is "
+                 "kept aside at the next save", path_.c_str(), key.c_str());
+    }
+}
+
 bool SettingsStore::getBool(const std::string& key, bool defaultValue) const {
     const auto found = values_.find(key);
-    if (found == values_.end() || found->second.type != Type::Boolean) {
+    if (found == values_.end()) {
+        return defaultValue;
+    }
+    if (found->second.type != Type::Boolean) {
+        if (found->second.fromFile) {
+            noteWrongType(key);
+        }
         return defaultValue;
     }
     return found->second.number != 0;
@@ -225,18 +380,24 @@ bool SettingsStore::getBool(const std::string& key, bool defaultValue) const {
 
 int32_t SettingsStore::getInt(const std::string& key, int32_t defaultValue) const {
     const auto found = values_.find(key);
-    if (found == values_.end() || found->second.type != Type::Integer) {
+    if (found == values_.end()) {
+        return defaultValue;
+    }
+    if (found->second.type != Type::Integer) {
+        if (found->second.fromFile) {
+            noteWrongType(key);
+        }
         return defaultValue;
     }
     return found->second.number;
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {
-    values_[key] = Value{Type::Boolean, value ? 1 : 0};
+    values_[key] = Value{Type::Boolean, value ? 1 : 0, false};
 }
 
 void SettingsStore::setInt(const std::string& key, int32_t value) {
-    values_[key] = Value{Type::Integer, value};
+    values_[key] = Value{Type::Integer, value, false};
 }
 
 std::string SettingsStore::serialize() const {
@@ -259,27 +420,47 @@ bool SettingsStore::flush() {
     if (path_.empty()) {
         return fail("no settings file is open");
     }
+    if (savingOff_) {
+        return fail("saving is off: " + path_ + " could not be read, so it is not replaced");
+    }
     if (damagedFilePending_ && !moveDamagedFileAside()) {
         return false;
     }
     const std::string text = serialize();
-    const std::string temporary = path_ + ".tmp";
 
     // Each step either succeeds or leaves errno set; whatever fails, the temporary file goes away and
-    // the store itself has not been touched yet.
+    // the store itself has not been touched yet. Messages name the store, the file the player knows.
     int fd = -1;
+    std::string temporary;
     const auto abandon = [&](const char* what) {
-        const std::string message = std::string(what) + " " + temporary + ": " + errorText(errno);
+        const std::string message = std::string("cannot save ") + path_ + ": " + what + ": " + errorText(errno);
         if (fd >= 0) {
             ::close(fd);
+            ::unlink(temporary.c_str());
         }
-        ::unlink(temporary.c_str());
         return fail(message);
     };
 
-    if ((errno = hook(DiskStep::CreateTemporary, temporary)) != 0 ||
-        (fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) < 0) {
-        return abandon("cannot create");
+    // A name of this process's own, created exclusively and never through a planted symbolic link, so
+    // two programs saving into one folder never write into each other's temporary file.
+    static uint64_t counter = 0;
+    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%llu-%08llx", static_cast<long>(::getpid()),
+                      static_cast<unsigned long long>(++counter),
+                      static_cast<unsigned long long>(
+                          std::chrono::steady_clock::now().time_since_epoch().count() & 0xffffffff));
+        temporary = path_ + suffix;
+        if ((errno = hook(DiskStep::CreateTemporary, temporary)) != 0) {
+            break;
+        }
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return abandon("cannot create a temporary file beside it");
     }
     if ((errno = hook(DiskStep::Write, temporary)) != 0) {
         return abandon("cannot write");
@@ -300,13 +481,19 @@ bool SettingsStore::flush() {
     if ((errno = hook(DiskStep::SyncFile, temporary)) != 0 || ::fsync(fd) != 0) {
         return abandon("cannot sync");
     }
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) {
+    if (::close(fd) != 0) {
+        const int error = errno;
+        fd = -1;
+        ::unlink(temporary.c_str());
+        errno = error;
         return abandon("cannot close");
     }
+    fd = -1;
     if ((errno = hook(DiskStep::Rename, path_)) != 0 || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        return abandon("cannot rename over the store");
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        return abandon("cannot put the new file in place");
     }
 
     const int folder = (errno = hook(DiskStep::SyncFolder, folder_)) != 0
@@ -314,7 +501,8 @@ bool SettingsStore::flush() {
                            : ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Some file systems cannot sync a folder at all (EINVAL); there the rename is as durable as it gets.
     if (folder < 0 || (::fsync(folder) != 0 && errno != EINVAL)) {
-        const std::string message = "cannot sync the folder " + folder_ + ": " + errorText(errno);
+        const std::string message =
+            "saved " + path_ + ", but cannot sync the folder " + folder_ + ": " + errorText(errno);
         if (folder >= 0) {
             ::close(folder);
         }
@@ -341,6 +529,7 @@ void SettingsStore::reset() {
     keptAsidePath_.clear();
     lastError_.clear();
     damagedFilePending_ = false;
+    savingOff_ = false;
     writeHook_ = nullptr;
 }
 

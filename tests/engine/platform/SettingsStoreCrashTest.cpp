@@ -154,4 +154,39 @@ TEST(SettingsStoreCrashTest, AKillAtAnyMomentLeavesOneWholeSavedState) {
     EXPECT_LT(landed, kKills);
 }
 
+TEST(SettingsStoreCrashTest, TwoProcessesSavingIntoOneFolderNeverLeaveAnEmptyOrMixedStore) {
+    CrashFolder folder;
+    const std::string path = folder.file("settings.xml");
+    constexpr int32_t kSecondRange = 1'000'000'000;
+    int readyA = -1;
+    int readyB = -1;
+    const pid_t a = startChild(path, 0, readyA);
+    const pid_t b = startChild(path, kSecondRange, readyB);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    char go = 0;
+    const bool started = ::read(readyA, &go, 1) == 1 && ::read(readyB, &go, 1) == 1;
+    ::close(readyA);
+    ::close(readyB);
+
+    // Each sample is what a third program starting now would load.
+    int fromA = 0;
+    int fromB = 0;
+    for (int sample = 0; started && sample < 2000 && !::testing::Test::HasFailure(); ++sample) {
+        const int32_t now = stateOnDisk(folder.path(), path);
+        ASSERT_NE(now, -1) << "no store after both started saving, sample " << sample;
+        ++(now >= kSecondRange ? fromB : fromA);
+    }
+    ::kill(a, SIGKILL);
+    ::kill(b, SIGKILL);
+    int status = 0;
+    ::waitpid(a, &status, 0);
+    const bool aWasKilled = WIFSIGNALED(status);
+    ::waitpid(b, &status, 0);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(aWasKilled && WIFSIGNALED(status)) << "a child stopped saving by itself";
+    std::cout << fromA << " samples from one child, " << fromB << " from the other\n";
+    stateOnDisk(folder.path(), path);
+}
+
 } // namespace

@@ -8,8 +8,11 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using engine::SettingsStore;
 using platform_test::folderEntries;
@@ -213,6 +216,36 @@ TEST_F(SettingsStoreTest, DamagedFilesKeepWhatIsReadableAndAreMovedAsideIntact) 
         {"nested element", entries("<int key=\"gold\"><b>4</b></int>"), {}, {}, {}, true},
         {"key given twice", entries("<int key=\"gold\">1</int><int key=\"gold\">2</int>"), {}, 1, {}, true},
         {"stray text", entries("hello<int key=\"gold\">6</int>"), {}, 6, {}, true},
+        {"signs", entries("<int key=\"gold\">+5</int><int key=\"bullet_2\">-0</int>"), {}, 5, 0, false},
+        {"NUL bytes after a value",
+         entries(std::string("<int key=\"gold\">1\0\0\0</int><int key=\"bullet_2\">3</int>", 47)),
+         {},
+         {},
+         {},
+         true},
+        {"NUL byte inside a bool",
+         entries(std::string("<bool key=\"music_enabled\">fa\0se</bool><int key=\"gold\">2</int>", 60)),
+         {},
+         {},
+         {},
+         true},
+        {"a sign alone or doubled",
+         entries("<int key=\"gold\">-</int><int key=\"bullet_2\">+-4</int>"),
+         {},
+         {},
+         {},
+         true},
+        {"junk inside the number", entries("<int key=\"gold\">4 2</int><int key=\"bullet_2\">0x10</int>"), {}, {}, {}, true},
+        {"an entity for a digit", entries("<int key=\"gold\">&#52;2</int><int key=\"bullet_2\">8</int>"), {}, {}, 8, true},
+        {"a comment inside a value", entries("<int key=\"gold\">4<!-- x -->2</int>"), {}, {}, {}, true},
+        {"junk after the root", entries("<int key=\"gold\">7</int>") + "trailing", {}, 7, {}, true},
+        {"a second root",
+         entries("<int key=\"gold\">7</int>") + "<settings><int key=\"gold\">8</int></settings>",
+         {},
+         7,
+         {},
+         true},
+        {"a comment after the root", entries("<int key=\"gold\">7</int>") + "\n<!-- saved -->\n", {}, 7, {}, false},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,13 +265,24 @@ TEST_F(SettingsStoreTest, DamagedFilesKeepWhatIsReadableAndAreMovedAsideIntact) 
 
         const std::vector<std::string> names = folderEntries(own.path());
         if (c.keptAside) {
-            ASSERT_EQ(names.size(), 1u);
-            EXPECT_EQ(names[0].rfind("settings.xml.corrupt-", 0), 0u) << names[0];
-            EXPECT_EQ(damaged.getKeptAsidePath(), own.file(names[0]));
-            EXPECT_EQ(readFile(own.file(names[0])), c.bytes);
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_EQ(names[0], "settings.xml");
+            EXPECT_EQ(names[1].rfind("settings.xml.corrupt-", 0), 0u) << names[1];
+            EXPECT_EQ(damaged.getKeptAsidePath(), own.file(names[1]));
+            EXPECT_EQ(readFile(own.file(names[1])), c.bytes);
         } else {
             EXPECT_EQ(names, std::vector<std::string>{"settings.xml"});
             EXPECT_TRUE(damaged.getKeptAsidePath().empty());
+        }
+
+        // What was readable is already a good store on disk, before any save: a kill now loses nothing.
+        {
+            SettingsStore recovered;
+            ASSERT_TRUE(recovered.open(file)) << recovered.lastError();
+            EXPECT_TRUE(recovered.getKeptAsidePath().empty());
+            EXPECT_EQ(recovered.getBool("music_enabled", true), c.music.value_or(true));
+            EXPECT_EQ(recovered.getInt("gold", -1), c.gold.value_or(-1));
+            EXPECT_EQ(recovered.getInt("bullet_2", 25), c.bullet.value_or(25));
         }
 
         // The next save writes a clean store and leaves the kept-aside copy alone.
@@ -311,6 +355,9 @@ TEST_F(SettingsStoreTest, AFailedFlushKeepsTheOldStoreAndTheNewValuesForTheNextF
         EXPECT_FALSE(saver.flush());
         EXPECT_NE(saver.lastError().find(std::strerror(failure.error)), std::string::npos)
             << saver.lastError();
+        // The message names the store the player knows, not the temporary file.
+        EXPECT_NE(saver.lastError().find(file + ":"), std::string::npos) << saver.lastError();
+        EXPECT_EQ(saver.lastError().find(".tmp"), std::string::npos) << saver.lastError();
         EXPECT_EQ(readFile(file), oldBytes);
         EXPECT_EQ(folderEntries(own.path()), std::vector<std::string>{"settings.xml"})
             << "no temporary file is left";
@@ -339,22 +386,27 @@ TEST_F(SettingsStoreTest, AFailedFolderSyncIsReportedThoughTheNewStoreIsInPlace)
 }
 
 TEST_F(SettingsStoreTest, AFlushThatTheFileSystemRefusesLeavesTheOldStore) {
-    // Root ignores permissions, but nobody can create a file where a non-empty folder stands.
-    ASSERT_TRUE(store.open(path));
+    // Root ignores permissions, but nobody can create a file in a folder that has become a file.
+    const std::string nested = folder.file("data/settings.xml");
+    ASSERT_TRUE(store.open(nested));
     store.setInt("gold", 100);
     ASSERT_TRUE(store.flush());
-    const std::string oldBytes = readFile(path);
-    std::filesystem::create_directories(path + ".tmp/blocker");
+    const std::string oldBytes = readFile(nested);
+    std::filesystem::rename(folder.file("data"), folder.file("data.away"));
+    writeFile(folder.file("data"), "in the way");
 
     store.setInt("gold", 200);
     EXPECT_FALSE(store.flush());
-    EXPECT_FALSE(store.lastError().empty());
-    EXPECT_EQ(readFile(path), oldBytes);
+    EXPECT_NE(store.lastError().find("settings.xml"), std::string::npos) << store.lastError();
+    EXPECT_NE(store.lastError().find(std::strerror(ENOTDIR)), std::string::npos) << store.lastError();
 
-    std::filesystem::remove_all(path + ".tmp");
+    std::filesystem::remove(folder.file("data"));
+    std::filesystem::rename(folder.file("data.away"), folder.file("data"));
+    EXPECT_EQ(readFile(nested), oldBytes);
+    EXPECT_EQ(folderEntries(folder.file("data")), std::vector<std::string>{"settings.xml"});
     ASSERT_TRUE(store.flush()) << store.lastError();
     SettingsStore reader;
-    ASSERT_TRUE(reader.open(path));
+    ASSERT_TRUE(reader.open(nested));
     EXPECT_EQ(reader.getInt("gold", 500), 200);
 }
 
@@ -363,13 +415,166 @@ TEST_F(SettingsStoreTest, ALeftoverTemporaryFileFromACrashIsIgnoredAndReplaced) 
     store.setInt("gold", 100);
     ASSERT_TRUE(store.flush());
     writeFile(path + ".tmp", "<settings><int key=\"gold\">666</int>");
+    // A killed save of another process (no such pid) and one of a process that still runs.
+    writeFile(path + ".tmp-2147483646-3-0000abcd", "<settings>");
+    const std::string running = path + ".tmp-" + std::to_string(::getppid()) + "-1-00000001";
+    writeFile(running, "<settings>");
 
     SettingsStore reader;
     ASSERT_TRUE(reader.open(path));
     EXPECT_EQ(reader.getInt("gold", 500), 100);
     EXPECT_TRUE(keptAside().empty());
     ASSERT_TRUE(reader.flush());
-    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.xml"});
+    EXPECT_EQ(folderEntries(folder.path()),
+              (std::vector<std::string>{"settings.xml", running.substr(folder.path().size() + 1)}));
+}
+
+struct UnreadableCase {
+    const char* name;
+    // Makes `file` unreadable; returns the hook error to inject (0 for none).
+    std::function<int(const std::string& file)> make;
+    const char* cause;
+};
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNotDamageAndIsNeverReplaced) {
+    const std::string good = entries("<int key=\"gold\">12345</int>");
+    const UnreadableCase cases[] = {
+        {"permission denied", [&](const std::string& file) { return writeFile(file, good) ? EACCES : -1; },
+         "Permission denied"},
+        {"an I/O error", [&](const std::string& file) { return writeFile(file, good) ? EIO : -1; },
+         "Input/output error"},
+        {"a folder",
+         [](const std::string& file) { return std::filesystem::create_directory(file) ? 0 : -1; },
+         "folder"},
+        {"a pipe", [](const std::string& file) { return ::mkfifo(file.c_str(), 0644) == 0 ? 0 : -1; },
+         "not a regular file"},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir own;
+        const std::string file = own.file("settings.xml");
+        const int injected = c.make(file);
+        ASSERT_GE(injected, 0);
+        // (Opening a pipe to read it would wait for a writer.)
+        const bool regular = std::filesystem::is_regular_file(file);
+        const std::string before = regular ? readFile(file) : std::string();
+        SettingsStore unreadable;
+        unreadable.setWriteHook([&](SettingsStore::DiskStep step, const std::string&) {
+            return step == SettingsStore::DiskStep::Read ? injected : 0;
+        });
+        logLines.clear();
+        EXPECT_FALSE(unreadable.open(file));
+        EXPECT_TRUE(unreadable.isSavingOff());
+        EXPECT_NE(unreadable.lastError().find(c.cause), std::string::npos) << unreadable.lastError();
+        EXPECT_NE(unreadable.lastError().find("saving is off"), std::string::npos) << unreadable.lastError();
+        EXPECT_NE(unreadable.lastError().find("settings.xml"), std::string::npos) << unreadable.lastError();
+        EXPECT_EQ(logLines.size(), 1u);
+        EXPECT_EQ(unreadable.getInt("gold", 500), 500);
+
+        // The game runs on defaults in memory; no save touches the file.
+        unreadable.setInt("gold", 1);
+        EXPECT_FALSE(unreadable.flush());
+        EXPECT_NE(unreadable.lastError().find("saving is off"), std::string::npos) << unreadable.lastError();
+        EXPECT_FALSE(unreadable.flush());
+        EXPECT_EQ(folderEntries(own.path()), std::vector<std::string>{"settings.xml"});
+        EXPECT_EQ(std::filesystem::is_regular_file(file), regular);
+        EXPECT_EQ(regular ? readFile(file) : std::string(), before);
+        EXPECT_TRUE(unreadable.getKeptAsidePath().empty());
+    }
+}
+
+TEST_F(SettingsStoreTest, AnUnreadableFileWithoutPermissionIsLeftAlone) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const std::string good = entries("<int key=\"gold\">12345</int>");
+    writeFile(path, good);
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    EXPECT_FALSE(store.open(path));
+    EXPECT_NE(store.lastError().find(std::strerror(EACCES)), std::string::npos) << store.lastError();
+    EXPECT_FALSE(store.flush());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_EQ(readFile(path), good);
+    EXPECT_TRUE(keptAside().empty());
+}
+
+TEST_F(SettingsStoreTest, AValueOfTheWrongTypeCountsAsDamageAndIsKeptAsideBeforeTheNextSave) {
+    const std::string bytes = entries("<bool key=\"gold\">true</bool><int key=\"bullet_2\">9</int>");
+    writeFile(path, bytes);
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("bullet_2", 25), 9);
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(store.getInt("gold", 500), 500);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("gold"), std::string::npos) << logLines[0];
+    // Until the next save the file stays as it is: a kill loses nothing.
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_TRUE(keptAside().empty());
+
+    store.setInt("gold", 500);
+    ASSERT_TRUE(store.flush()) << store.lastError();
+    const std::vector<std::string> aside = keptAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(folder.file(aside[0])), bytes);
+    EXPECT_EQ(store.getKeptAsidePath(), folder.file(aside[0]));
+    SettingsStore reader;
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.getInt("gold", -1), 500);
+    EXPECT_EQ(reader.getInt("bullet_2", 25), 9);
+
+    // A later save has nothing more to keep.
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(keptAside().size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, AFileAboveTheSizeLimitIsDamageAndIsNotRead) {
+    // Sparse: 4 GiB on paper, nothing on disk. Reading it whole would take seconds and gigabytes.
+    writeFile(path, entries("<int key=\"gold\">7</int>"));
+    constexpr off_t kHuge = off_t{4} << 30;
+    ASSERT_EQ(::truncate(path.c_str(), kHuge), 0) << std::strerror(errno);
+    ASSERT_TRUE(store.open(path)) << store.lastError();
+    EXPECT_EQ(store.getInt("gold", 500), 500);
+    const std::vector<std::string> aside = keptAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(folder.file(aside[0])), static_cast<uintmax_t>(kHuge));
+
+    // Just above the limit is damage; at the limit it is read.
+    const std::string fits = entries("<int key=\"gold\">8</int>");
+    const std::string padded = fits + std::string(SettingsStore::kLargestFile - fits.size(), '\n');
+    TempDir own;
+    writeFile(own.file("settings.xml"), padded);
+    SettingsStore atLimit;
+    ASSERT_TRUE(atLimit.open(own.file("settings.xml")));
+    EXPECT_EQ(atLimit.getInt("gold", 500), 8);
+    EXPECT_TRUE(atLimit.getKeptAsidePath().empty());
+    writeFile(own.file("settings.xml"), padded + "\n");
+    ASSERT_TRUE(atLimit.open(own.file("settings.xml")));
+    EXPECT_EQ(atLimit.getInt("gold", 500), 500);
+    EXPECT_FALSE(atLimit.getKeptAsidePath().empty());
+}
+
+TEST_F(SettingsStoreTest, APlantedSymbolicLinkIsNeverWrittenThrough) {
+    const std::string victim = folder.file("victim");
+    writeFile(victim, "precious");
+    ::symlink(victim.c_str(), (path + ".tmp").c_str());
+    ASSERT_TRUE(store.open(path));
+    // A link planted at the very name that the flush is about to create.
+    int planted = 0;
+    store.setWriteHook([&](SettingsStore::DiskStep step, const std::string& file) {
+        if (step == SettingsStore::DiskStep::CreateTemporary && planted++ == 0) {
+            EXPECT_EQ(::symlink(victim.c_str(), file.c_str()), 0);
+        }
+        return 0;
+    });
+    store.setInt("gold", 3);
+    ASSERT_TRUE(store.flush()) << store.lastError();
+    EXPECT_EQ(planted, 2);
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("settings.xml.tmp")) == false);
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    SettingsStore reader;
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.getInt("gold", 500), 3);
 }
 
 TEST_F(SettingsStoreTest, TheProcessWideStoreIsOneObject) {
