@@ -14,9 +14,11 @@
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/app/AppManager.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -86,7 +88,12 @@ int DesktopProgram::run() {
         return kBadCommandLine;
     }
     started_ = std::chrono::steady_clock::now();
-    return options_.headless ? runHeadless(recorder) : runWindowed(recorder);
+    try {
+        return options_.headless ? runHeadless(recorder) : runWindowed(recorder);
+    } catch (...) {
+        // The host's tear-down on the way here has run the game's own leave-play save.
+        endAfterException();
+    }
 }
 
 bool DesktopProgram::findAssets() {
@@ -120,6 +127,13 @@ bool DesktopProgram::prepareDataDir() {
     if (error || !fs::is_directory(dataDir_, error)) {
         complain("cannot use " + dataDir_ +
                  " as the data folder: " + (error ? error.message() : std::string("not a folder")));
+        return false;
+    }
+    // Two games saving into one folder would each overwrite the other's progress.
+    if (!dataDirLock_.lock(dataDir_)) {
+        complain(dataDirLock_.isHeldElsewhere()
+                     ? dataDirLock_.error() + "; end it first, or pass another --data-dir"
+                     : dataDirLock_.error());
         return false;
     }
     return true;
@@ -178,6 +192,7 @@ int DesktopProgram::runHeadless(InputRecorder& recorder) {
         }
         driver.setGlesPictures(gles.get());
     }
+    launched_ = true;
     if (!runScript(runner)) {
         return finish(runner, driver, recorder, true);
     }
@@ -188,7 +203,7 @@ int DesktopProgram::runHeadless(InputRecorder& recorder) {
             if (!line) {
                 break;
             }
-            control(runner, *line);
+            control(runner, *line, input.wasCut());
         }
     }
     return finish(runner, driver, recorder, false);
@@ -235,6 +250,7 @@ int DesktopProgram::runWindowed(InputRecorder& recorder) {
         complain("the game did not start");
         return kFailed;
     }
+    launched_ = true;
     if (!runScript(runner)) {
         return finish(runner, driver, recorder, true);
     }
@@ -242,7 +258,7 @@ int DesktopProgram::runWindowed(InputRecorder& recorder) {
         LineReader input(STDIN_FILENO);
         while (runner.isRunning() && !engine::Director::instance().hasEnded()) {
             if (const std::optional<std::string> line = input.next(false)) {
-                control(runner, *line);
+                control(runner, *line, input.wasCut());
             } else if (input.atEnd()) {
                 break;
             } else {
@@ -266,16 +282,27 @@ bool DesktopProgram::runScript(CommandRunner& runner) {
             return false;
         }
         if (line.command.kind == Command::Kind::State) {
-            std::cout << reply.toJson().dump() << std::endl;
+            std::cout << reply.toLine() << std::endl;
         }
     }
     return true;
 }
 
-void DesktopProgram::control(CommandRunner& runner, const std::string& line) {
+void DesktopProgram::control(CommandRunner& runner, const std::string& line, bool cut) {
+    if (cut) {
+        // One answer for the whole line, whatever it held; a comment, however long, gets none.
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] != '#') {
+            CommandRunner::Reply reply;
+            reply.ok = false;
+            reply.error = "the line is longer than " + std::to_string(LineReader::kLongestLine) + " bytes";
+            std::cout << reply.toLine() << std::endl;
+        }
+        return;
+    }
     const CommandRunner::Reply reply = runner.runLine(line);
     if (reply.ran || !reply.ok) {
-        std::cout << reply.toJson().dump() << std::endl;
+        std::cout << reply.toLine() << std::endl;
     }
 }
 
@@ -283,9 +310,11 @@ void DesktopProgram::reportSettingsFile() const {
     const engine::SettingsStore& store = engine::SettingsStore::instance();
     if (!store.getKeptAsidePath().empty()) {
         complain("the settings file was damaged; it is kept as " + store.getKeptAsidePath() +
-                 " and what could not be read starts from its default");
+                 ", what could be read is saved again and the rest starts from its default");
     }
-    if (!store.lastError().empty()) {
+    if (store.isSavingOff()) {
+        complain("settings: " + store.lastError() + ": the game runs on the defaults and saves nothing");
+    } else if (!store.lastError().empty()) {
         complain("settings: " + store.lastError() + " (the game runs, but may not save)");
     }
 }
@@ -303,6 +332,30 @@ int DesktopProgram::finish(CommandRunner& runner, GameDriver& driver, InputRecor
         complain("settings not saved: " + error);
     }
     return 0;
+}
+
+void DesktopProgram::endAfterException() {
+    std::string what = "an unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    complain("internal error: " + what + "; saving what can be saved and ending");
+    // The host is gone and with it the open store; the game's settings object outlives it, its values
+    // current up to the last frame.
+    try {
+        if (launched_ && engine::SettingsStore::instance().open(dataDir_ + "/settings.xml")) {
+            AppManager::sharedInstance()->saveAll();
+            if (const std::string& error = engine::SettingsStore::instance().lastError(); !error.empty()) {
+                complain("settings not saved: " + error);
+            }
+        }
+    } catch (...) {
+        complain("the settings could not be saved either");
+    }
+    endAtOnce(kFailed);
 }
 
 void DesktopProgram::printFramesPerSecond(uint64_t frames) const {

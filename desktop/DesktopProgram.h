@@ -7,12 +7,15 @@
 //     hosts tear down normally; status 0;
 //   - `kill`, or the script and the control channel run out: at once, with nothing saved and no
 //     tear-down (which would save), as when the system kills the app; status 0;
-//   - a script command fails: its message, then as `kill`; status 1.
-// Status 1 also for a missing display, asset pack or data folder; 2 for an unwritable --record file.
+//   - a script command fails: its message, then as `kill`; status 1;
+//   - an exception escapes the game or the program: it is logged, the settings are saved, status 1.
+// Status 1 also for a missing display, asset pack or data folder, or a data folder that another
+// garden-siege holds (it is locked for the life of the game); 2 for an unwritable --record file.
 #pragma once
 
 #include "desktop/ProgramOptions.h"
 #include "desktop/automation/Command.h"
+#include "engine/platform/FolderLock.h"
 
 #include <chrono>
 #include <cstdint>
@@ -43,17 +46,22 @@ private:
     int runWindowed(InputRecorder& recorder);
     // Runs the script; false when a command failed (reported).
     bool runScript(CommandRunner& runner);
-    // One line of the control channel, answered on standard output.
-    void control(CommandRunner& runner, const std::string& line);
+    // One line of the control channel, answered on standard output; `cut` when it was too long.
+    void control(CommandRunner& runner, const std::string& line, bool cut);
     // The end of the run, by the rules above; returns only when the game ended by itself.
     int finish(CommandRunner& runner, GameDriver& driver, InputRecorder& recorder, bool failed);
     void printFramesPerSecond(uint64_t frames) const;
+    // Inside a catch: says what escaped, saves what the game holds, ends with status 1.
+    [[noreturn]] void endAfterException();
     // One line each for a damaged settings file (kept aside) and a store that cannot be used.
     void reportSettingsFile() const;
 
     ProgramOptions options_;
     std::string assetDir_;
     std::string dataDir_;
+    engine::FolderLock dataDirLock_;
+    // The game has started (so there are settings of its own to save).
+    bool launched_ = false;
     std::vector<ScriptLine> script_;
     std::chrono::steady_clock::time_point started_;
 };

@@ -4,27 +4,49 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace {
-
 // One line of the command language is short; a stream without newlines must not grow for ever.
-constexpr size_t kLongestLine = 64 * 1024;
-
-} // namespace
-
 std::optional<std::string> LineReader::next(bool wait) {
     for (;;) {
+        if (skipping_) {
+            const size_t newline = buffer_.find('\n');
+            if (newline != std::string::npos) {
+                buffer_.erase(0, newline + 1);
+                skipping_ = false;
+                continue;
+            }
+            buffer_.clear();
+            if (ended_) {
+                skipping_ = false;
+                return std::nullopt;
+            }
+            if (!fill(wait)) {
+                if (!ended_) {
+                    return std::nullopt;
+                }
+            }
+            continue;
+        }
         const size_t newline = buffer_.find('\n');
-        if (newline != std::string::npos) {
+        if (newline != std::string::npos && newline <= kLongestLine) {
             std::string line = buffer_.substr(0, newline);
             buffer_.erase(0, newline + 1);
+            cut_ = false;
             return line;
         }
-        if (ended_ || buffer_.size() > kLongestLine) {
+        if (buffer_.size() > kLongestLine) {
+            std::string line = buffer_.substr(0, kLongestLine);
+            buffer_.erase(0, kLongestLine);
+            skipping_ = true;
+            cut_ = true;
+            return line;
+        }
+        if (ended_) {
             if (buffer_.empty()) {
                 return std::nullopt;
             }
             std::string line;
             line.swap(buffer_);
+            cut_ = false;
             return line;
         }
         if (!fill(wait)) {

@@ -3,9 +3,12 @@
 #include "desktop/ProgramOptions.h"
 #include "desktop/autoplay/AutoplayLauncher.h"
 
+#include <exception>
 #include <iostream>
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     const ProgramOptions::Parsed parsed = ProgramOptions::parse(argc, argv, std::cout, std::cerr);
     if (!parsed.options) {
         return parsed.exitCode;
@@ -26,4 +29,18 @@ int main(int argc, char** argv) {
         return AutoplayLauncher::run(autoplay);
     }
     return DesktopProgram(*parsed.options).run();
+}
+
+} // namespace
+
+// Nothing escapes: whatever is thrown is said, and the program ends with a failure status.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "garden-siege: internal error: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "garden-siege: internal error: an unknown exception" << std::endl;
+    }
+    return 1;
 }

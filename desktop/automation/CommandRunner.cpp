@@ -3,6 +3,7 @@
 #include "desktop/automation/GameDriver.h"
 #include "desktop/automation/GameState.h"
 #include "desktop/automation/SceneButtons.h"
+#include "desktop/automation/Utf8.h"
 #include "engine/core/Director.h"
 
 #include <cmath>
@@ -18,6 +19,10 @@ nlohmann::ordered_json CommandRunner::Reply::toJson() const {
     return answer;
 }
 
+std::string CommandRunner::Reply::toLine() const {
+    return toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 CommandRunner::Reply CommandRunner::fail(std::string message) const {
     Reply reply;
     reply.ok = false;
@@ -26,6 +31,9 @@ CommandRunner::Reply CommandRunner::fail(std::string message) const {
 }
 
 CommandRunner::Reply CommandRunner::runLine(std::string_view line) {
+    if (!Utf8::isValid(line)) {
+        return fail("the line is not UTF-8: '" + Utf8::repaired(line) + "'");
+    }
     const Command::Parsed parsed = Command::parse(line);
     if (!parsed.ok()) {
         return fail(parsed.error);

@@ -28,12 +28,16 @@ public:
         bool ran = true;
 
         nlohmann::ordered_json toJson() const;
+        // toJson() as one line of text; any text in it that is not UTF-8 has its bad bytes replaced
+        // by U+FFFD, so that writing an answer can never fail.
+        std::string toLine() const;
     };
 
     explicit CommandRunner(GameDriver& driver) : driver_(driver) {}
 
     Reply run(const Command& command);
-    // Parses and runs one line.
+    // Parses and runs one line; a line that is not UTF-8 is refused, quoted with its bad bytes
+    // replaced.
     Reply runLine(std::string_view line);
 
     Outcome outcome() const { return outcome_; }

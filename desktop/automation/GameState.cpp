@@ -24,10 +24,10 @@
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
 
-#include <charconv>
 #include <cstdio>
-#include <pugixml.hpp>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 using json = nlohmann::ordered_json;
 
@@ -273,28 +273,22 @@ json GameState::readStoreFile(const std::string& path) {
     if (path.empty()) {
         return nullptr;
     }
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
-    if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error) {
+    // Read as the store reads it: bounded, a regular file only, the same rules for a whole value.
+    const engine::SettingsStore::FileContents contents = engine::SettingsStore::readFile(path);
+    if (contents.status != engine::SettingsStore::FileContents::Status::Read) {
         return nullptr;
     }
-    // What can be read of a damaged file is reported, as the store itself would keep it.
+    // What can be read of a damaged file is reported, as the store itself would keep it: the first
+    // entry of a key counts. Appended in file order, so the object is built in linear time.
     json entries = json::object();
-    for (const pugi::xml_node& entry : document.child("settings").children()) {
-        const std::string key = entry.attribute("key").value();
-        const std::string text = entry.text().get();
-        if (key.empty()) {
+    auto& object = entries.get_ref<json::object_t&>();
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(contents.entries.size());
+    for (const engine::SettingsStore::Entry& entry : contents.entries) {
+        if (entry.key.empty() || !seen.insert(entry.key).second) {
             continue;
         }
-        if (std::string(entry.name()) == "bool" && (text == "true" || text == "false")) {
-            entries[key] = text == "true";
-        } else if (std::string(entry.name()) == "int") {
-            int32_t value = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (error == std::errc() && end == text.data() + text.size()) {
-                entries[key] = value;
-            }
-        }
+        object.emplace_back(entry.key, entry.isBool ? json(entry.number != 0) : json(entry.number));
     }
     return entries;
 }

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <csignal>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -359,8 +359,10 @@ void SettingsStore::removeLeftoverTemporaries() const {
 void SettingsStore::noteWrongType(const std::string& key) const {
     if (!damagedFilePending_) {
         damagedFilePending_ = true;
-        logDebug("settings", "%s holds \"%s\" with the wrong type; its default applies and the file is "
-                 "kept aside at the next save", path_.c_str(), key.c_str());
+        logDebug("settings",
+                 "%s holds \"%s\" with the wrong type; its default applies and the file is "
+                 "kept aside at the next save",
+                 path_.c_str(), key.c_str());
     }
 }
 
@@ -433,7 +435,8 @@ bool SettingsStore::flush() {
     int fd = -1;
     std::string temporary;
     const auto abandon = [&](const char* what) {
-        const std::string message = std::string("cannot save ") + path_ + ": " + what + ": " + errorText(errno);
+        const std::string message =
+            std::string("cannot save ") + path_ + ": " + what + ": " + errorText(errno);
         if (fd >= 0) {
             ::close(fd);
             ::unlink(temporary.c_str());
