@@ -321,17 +321,22 @@ void DesktopProgram::reportSettingsFile() const {
 
 int DesktopProgram::finish(CommandRunner& runner, GameDriver& driver, InputRecorder& recorder, bool failed) {
     recorder.finish(driver.frame());
+    // A recording cut short must not pass for a whole one.
+    const bool recordingFailed = recorder.hasFailed();
+    if (recordingFailed) {
+        complain(recorder.error());
+    }
     printFramesPerSecond(driver.frame());
     const bool endedByItself =
         runner.outcome() == CommandRunner::Outcome::Ended || engine::Director::instance().hasEnded();
     if (failed || !endedByItself) {
-        endAtOnce(failed ? kFailed : 0);
+        endAtOnce(failed || recordingFailed ? kFailed : 0);
     }
     // The game's exit has just saved; a save that failed must not pass in silence.
     if (const std::string& error = engine::SettingsStore::instance().lastError(); !error.empty()) {
         complain("settings not saved: " + error);
     }
-    return 0;
+    return recordingFailed ? kFailed : 0;
 }
 
 void DesktopProgram::endAfterException() {

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <ostream>
 
 #ifndef GS_VERSION
@@ -11,7 +13,29 @@
 namespace {
 
 constexpr int kBadCommandLine = 2;
-constexpr int kLargestWindow = 16384;
+// Larger windows are more than a display's frame buffer and the renderers' textures can take
+// (16384 x 16384 brings SDL down on its invisible driver).
+constexpr int kLargestWindow = 8192;
+
+// A whole number that fits the seed, nothing else (an empty value included).
+std::string checkSeed(const std::string& text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return "'" + text + "' is not a whole number from 0 to 4294967295";
+    }
+    return {};
+}
+
+// A finite number (the range check after it cannot refuse NaN: it fails no comparison).
+std::string checkFinite(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
+        return "'" + text + "' is not a number of minutes";
+    }
+    return {};
+}
 
 // "WxH" with both sides from 1 to kLargestWindow; false otherwise.
 bool parseWindowSize(const std::string& text, int& width, int& height) {
@@ -53,7 +77,8 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
     app.add_option("--record", options.recordFile, "Write the game's input to FILE as a replayable script")
         ->type_name("FILE");
     app.add_option("--seed", options.seed, "Seed of the random numbers, 0 to 4294967295 (default 1)")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(CLI::Validator(checkSeed, ""));
     app.add_option("--window", window, "Window size in pixels (default 800x480)")->type_name("WxH");
     app.add_flag("--fps-stats", options.fpsStats, "Print frames per second to standard error");
     app.add_option(
@@ -63,6 +88,7 @@ ProgramOptions::Parsed ProgramOptions::parse(int argc, const char* const* argv, 
         ->check(CLI::IsMember({"gles", "software"}).description(""));
     app.add_option("--autoplay", options.autoplayMinutes, "With --headless: a bot plays MINUTES of game time")
         ->type_name("MINUTES")
+        ->check(CLI::Validator(checkFinite, ""))
         ->check(CLI::Range(0.001, 100000.0).description(""));
     CLI::Option* gunOption =
         app.add_option("--gun", options.autoplayGun, "Autoplay: the gun 0..5 (default: every gun in turn)")

@@ -10,15 +10,18 @@ bool InputRecorder::open(const std::string& path, unsigned seed) {
         error_ = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
+    path_ = path;
+    failed_ = false;
+    error_.clear();
     frame_ = 0;
     writeLine("# garden-siege input recording; replay: garden-siege --headless --seed " +
               std::to_string(seed) + " --script FILE");
     writeLine("# (starting from the same settings file as the recorded game)");
-    return true;
+    return !failed_;
 }
 
 void InputRecorder::record(uint64_t frame, const Command& input, uint64_t framesTaken) {
-    if (!isOpen()) {
+    if (!isOpen() || failed_) {
         return;
     }
     writeSteps(frame);
@@ -27,7 +30,7 @@ void InputRecorder::record(uint64_t frame, const Command& input, uint64_t frames
 }
 
 void InputRecorder::finish(uint64_t frame) {
-    if (isOpen()) {
+    if (isOpen() && !failed_) {
         writeSteps(frame);
         frame_ = std::max(frame, frame_);
     }
@@ -42,6 +45,15 @@ void InputRecorder::writeSteps(uint64_t frame) {
 }
 
 void InputRecorder::writeLine(const std::string& line) {
+    if (failed_) {
+        return;
+    }
+    errno = 0;
     out_ << line << '\n';
     out_.flush();
+    if (!out_) {
+        failed_ = true;
+        error_ = "cannot write the recording " + path_ + ": " +
+                 (errno != 0 ? std::strerror(errno) : "write error") + "; it is incomplete";
+    }
 }

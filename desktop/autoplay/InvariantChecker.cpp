@@ -31,7 +31,7 @@ std::string checkZombies(const Play* play) {
     return {};
 }
 
-std::string checkGunButtons(const Play* play) {
+std::string checkGunButtons(const Play* play, const PlayLedger& ledger) {
     if (play->gunButtons == nullptr || !play->aliksTouchEnabled) {
         return {};
     }
@@ -39,7 +39,7 @@ std::string checkGunButtons(const Play* play) {
     for (size_t i = 0; i < play->gunButtons->count(); ++i) {
         const GunButton* button = play->gunButtons->at(i);
         focused += button != nullptr && button->isFocus ? 1 : 0;
-        if (button != nullptr && button->bulletNum < 0) {
+        if (button != nullptr && button->bulletNum < ledger.stockFloor(button->id)) {
             return "gun button " + std::to_string(button->id) + " shows a stock of " +
                    std::to_string(button->bulletNum);
         }
@@ -50,7 +50,7 @@ std::string checkGunButtons(const Play* play) {
     const AppManager* app = AppManager::sharedInstance();
     const int32_t stocks[] = {app->bullet2, app->bullet3, app->bullet4, app->bullet5, app->bullet6};
     for (int gun = 1; gun <= 5; ++gun) {
-        if (stocks[gun - 1] < 0) {
+        if (stocks[gun - 1] < ledger.stockFloor(gun)) {
             return "the stock of gun " + std::to_string(gun) + " is " + std::to_string(stocks[gun - 1]);
         }
     }
@@ -101,7 +101,7 @@ std::string InvariantChecker::check(const Play* play, const PlayLedger& ledger) 
     if (play == nullptr) {
         return {};
     }
-    for (const std::string& broken : {checkZombies(play), checkGunButtons(play), checkBullets(play),
+    for (const std::string& broken : {checkZombies(play), checkGunButtons(play, ledger), checkBullets(play),
                                       checkGold(play, ledger), checkLayer(play)}) {
         if (!broken.empty()) {
             return broken;

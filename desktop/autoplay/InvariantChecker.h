@@ -2,9 +2,11 @@
 // player does. check() returns the first broken rule as a message, or an empty string:
 //   - enemyCount equals the zombies in enemyArray, and those are the zombies on the layer;
 //   - once play has started, exactly one gun button has the focus;
-//   - no bullet stock is negative (the settings object and the buttons);
+//   - no bullet stock is negative (the settings object and the buttons), except a negative stock
+//     that the store held at the start of play, which may never go lower;
 //   - every bullet in bulletArray rides its carrier on the play layer and is still flying;
-//   - goldNum equals the ledger's account (start, less shots and stomps, plus coins and flowers);
+//   - goldNum equals the ledger's account (start, less shots and stomps, plus coins and flowers),
+//     both saturating at the limits of int32;
 //   - the layer stands at (0, 0) whenever no shake runs.
 // Reads only.
 #pragma once

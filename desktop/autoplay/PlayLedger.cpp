@@ -6,11 +6,14 @@
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
+#include "game/app/AppManager.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "game/dialogs/Tips.h"
 #include "game/play/Play.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -97,7 +100,17 @@ void PlayLedger::startAccount(const Play* play) {
     inCaiJin_ = play->inCaiJin;
     inShouHu_ = play->inShouHu;
     guardResult_ = 0;
-    stocks_.fill(-1);
+    stocks_.fill(kUnseenStock);
+    const AppManager* app = AppManager::sharedInstance();
+    const int32_t stocks[] = {app->bullet2, app->bullet3, app->bullet4, app->bullet5, app->bullet6};
+    for (size_t gun = 0; gun < stockFloors_.size(); ++gun) {
+        stockFloors_[gun] = std::min<int32_t>(0, stocks[gun]);
+    }
+}
+
+void PlayLedger::book(int64_t delta) {
+    expected_ = std::clamp<int64_t>(expected_ + delta, std::numeric_limits<int32_t>::min(),
+                                    std::numeric_limits<int32_t>::max());
 }
 
 PlayLedger::Feature PlayLedger::currentFeature(const Play* play) const {
@@ -136,13 +149,13 @@ void PlayLedger::observeFeatures(const Play* play) {
             ++freeStomps;
         } else {
             goldSpentOnStomps += kStompCost;
-            expected_ -= kStompCost;
+            book(-kStompCost);
         }
     }
     // A mode's start and end clear the field: every bullet of last frame goes, paid back.
     if (play->inCaiJin != inCaiJin_ || play->inShouHu != inShouHu_) {
         goldRefunded += paidInFlight_;
-        expected_ += paidInFlight_;
+        book(paidInFlight_);
     }
     if (play->inCaiJin && !inCaiJin_) {
         ++bonusModes;
@@ -155,7 +168,7 @@ void PlayLedger::observeFeatures(const Play* play) {
     if (guardResult != nullptr && guardSerial != guardResult_ && guardResult->goldLabel != nullptr) {
         const int64_t gold = std::atoll(guardResult->goldLabel->getString().c_str());
         flowerGold += gold;
-        expected_ += gold;
+        book(gold);
     }
     guardResult_ = guardSerial;
     freeTipOpen_ = tipOpen;
@@ -172,11 +185,11 @@ void PlayLedger::observeRefills(const Play* play) {
     for (size_t i = 0; i < play->gunButtons->count() && i < stocks_.size(); ++i) {
         const GunButton* button = play->gunButtons->at(i);
         const int64_t stock = button->bulletNum;
-        if (stocks_[i] >= 0 && stock > stocks_[i]) {
+        if (stocks_[i] != kUnseenStock && stock > stocks_[i]) {
             const int64_t price = Play::buDanPrice(button->id);
             ++refills;
             goldSpentOnRefills += price;
-            expected_ -= price;
+            book(-price);
         }
         stocks_[i] = stock;
     }
@@ -230,7 +243,7 @@ void PlayLedger::observeShots(const Play* play) {
     const int64_t cost = play->inCaiJin ? 0 : static_cast<int64_t>(gun->cost) * play->betMultiplier();
     shotsFired += fired;
     goldSpentOnShots += cost * fired;
-    expected_ -= cost * fired;
+    book(-cost * fired);
     Account& booked = account(currentFeature(play), accountKey(gun->type, play->betMultiplier()));
     booked.shots += fired;
     booked.spent += cost * fired;
@@ -267,7 +280,7 @@ void PlayLedger::observeCoins(const Play* play) {
     for (const auto& [serial, coin] : coins_) {
         if (coin.centre && coins.count(serial) == 0) {
             goldWonByKills += coin.tag;
-            expected_ += coin.tag;
+            book(coin.tag);
             account(coin.feature, coin.key).won += coin.tag;
         }
     }

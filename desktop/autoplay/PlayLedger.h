@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -43,7 +44,11 @@ public:
     void observe(const Play* play, double time);
 
     // The gold the player should hold now, by the account of the current Play.
+    // Sums saturate at the limits of int32, as the game's own gold does.
     int64_t expectedGold() const { return expected_; }
+    // The lowest stock that gun `gun` (1 to 5) may show: 0, or the negative stock that the store
+    // held when the current Play started (the game loads it unchanged and never takes it lower).
+    int32_t stockFloor(int gun) const { return gun >= 1 && gun <= 5 ? stockFloors_[gun - 1] : 0; }
     bool tracking() const { return tracked_ != 0; }
 
     int64_t shotsFired = 0;
@@ -87,6 +92,8 @@ private:
     };
 
     void startAccount(const Play* play);
+    // Adds `delta` to the expected gold, saturating like the game.
+    void book(int64_t delta);
     // The tracked Play has ended: the rewards still flying were added to the player's gold.
     void settleFlights();
     void observeShots(const Play* play);
@@ -99,6 +106,7 @@ private:
     // Serial numbers of the objects seen last frame (0: none).
     uint32_t tracked_ = 0;
     int64_t expected_ = 0;
+    std::array<int32_t, 5> stockFloors_{};
     std::set<uint32_t> bullets_;
     std::set<uint32_t> rockets_;
     std::map<uint32_t, Coin> coins_;
@@ -111,8 +119,11 @@ private:
     bool freeTipOpen_ = false;
     bool inCaiJin_ = false;
     bool inShouHu_ = false;
-    // The stocks of guns 0..5 seen last frame (-1: not seen yet).
-    std::array<int64_t, 6> stocks_{-1, -1, -1, -1, -1, -1};
+    // The stocks of guns 0..5 seen last frame; kUnseenStock before the first (a stored stock may be
+    // negative, so -1 cannot mean that).
+    static constexpr int64_t kUnseenStock = std::numeric_limits<int64_t>::min();
+    std::array<int64_t, 6> stocks_{kUnseenStock, kUnseenStock, kUnseenStock,
+                                   kUnseenStock, kUnseenStock, kUnseenStock};
     uint32_t guardResult_ = 0;
     double nextSample_ = 0;
 };

@@ -45,6 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"WindowOfZeroWidth", {"--window", "0x480"}, "--window"},
         BadCommandLine{"WindowWithUnits", {"--window", "800x480px"}, "--window"},
         BadCommandLine{"WindowTooLarge", {"--window", "99999x480"}, "--window"},
+        BadCommandLine{"WindowTheDisplayCannotMake", {"--window", "16384x16384"}, "from 1 to 8192"},
+        BadCommandLine{"SeedEmpty", {"--headless", "--control", "--seed", ""}, "'' is not a whole number"},
+        BadCommandLine{"SeedTooLarge",
+                       {"--headless", "--control", "--seed", "4294967296"},
+                       "'4294967296' is not a whole number"},
+        BadCommandLine{
+            "AutoplayNotANumber", {"--headless", "--autoplay", "nan"}, "'nan' is not a number of minutes"},
+        BadCommandLine{
+            "AutoplayInfinite", {"--headless", "--autoplay", "inf"}, "'inf' is not a number of minutes"},
         BadCommandLine{"SeedNotANumber", {"--headless", "--control", "--seed", "abc"}, "--seed"},
         BadCommandLine{"SeedNegative", {"--headless", "--control", "--seed", "-1"}, "--seed"},
         BadCommandLine{"SeedMissing", {"--headless", "--control", "--seed"}, "--seed"},

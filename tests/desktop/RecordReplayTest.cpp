@@ -2,8 +2,12 @@
 // a game driven headless and for one played in a window (fixed-step frames, the window's own input
 // queue and audio mirror).
 #include "GameScript.h"
+#include "desktop/automation/InputRecorder.h"
 
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -73,6 +77,42 @@ TEST(RecordReplayTest, AGameInTheWindowReplaysHeadlessToTheSameState) {
     ASSERT_EQ(played["screen"], "play");
 
     EXPECT_EQ(replay(game.folder().file("recording.txt")), played) << readRecording(game);
+}
+
+} // namespace
+
+namespace {
+
+// A recording that cannot be written is reported, never left cut short in silence.
+TEST(RecordReplayTest, ARecordingThatCannotBeWrittenIsAnError) {
+    // A device that refuses every write: the first lines fail, as for an unwritable file.
+    desktop_test::GameScript script("step 1\ntap 400 240\nquit\n");
+    const desktop_test::ProgramResult full = script.run({"--record", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 2);
+    EXPECT_NE(full.err.find("cannot write the recording /dev/full"), std::string::npos) << full.err;
+}
+
+TEST(RecordReplayTest, ARecorderThatFailsLaterSaysSoAndWritesNoMore) {
+    test::TempDir folder;
+    const std::string path = folder.file("input.txt");
+    InputRecorder recorder;
+    ASSERT_TRUE(recorder.open(path, 1));
+    // The file may grow no further than its first lines: the next write fails (EFBIG).
+    const uintmax_t size = std::filesystem::file_size(path);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = static_cast<rlim_t>(size);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    for (int frame = 1; frame <= 5; ++frame) {
+        recorder.record(static_cast<uint64_t>(frame) * 10, Command::parse("tap 1 2").command.value());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(recorder.hasFailed());
+    EXPECT_NE(recorder.error().find(path), std::string::npos) << recorder.error();
+    EXPECT_NE(recorder.error().find("incomplete"), std::string::npos) << recorder.error();
 }
 
 } // namespace
