@@ -1,5 +1,7 @@
 #include "engine/2d/ImageDecoder.h"
 
+#include "engine/2d/PngDirectDecoder.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -382,6 +384,14 @@ bool ImageDecoder::decode(const uint8_t* data, size_t size, DecodedImage& image,
     image = DecodedImage();
     switch (detectFormat(data, size)) {
     case ImageFormat::Png:
+        switch (PngDirectDecoder::decode(data, size, image, error)) {
+        case PngDirectDecoder::Result::Decoded:
+            return true;
+        case PngDirectDecoder::Result::Failed:
+            return false;
+        case PngDirectDecoder::Result::NotHandled:
+            break;
+        }
         return decodePng(data, size, image, error);
     case ImageFormat::Jpeg:
         return decodeJpeg(data, size, image, error);

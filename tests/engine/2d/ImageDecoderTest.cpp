@@ -5,6 +5,8 @@
 #include "PictureFixtures.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -199,6 +201,132 @@ TEST(ImageDecoder, EveryTruncationFailsOrGivesTheWholePicture) {
             }
         }
     }
+}
+
+TEST(ImageDecoder, EveryRowFilterAndChunkingOfSheetLayouts) {
+    // Odd sizes, so that rows are not a multiple of any vector width.
+    const int width = 33;
+    const int height = 9;
+    const std::vector<uint8_t> pattern = test::makePattern(width, height, 5);
+    struct Writing {
+        const char* name;
+        test::PngWriting writing;
+    };
+    const Writing writings[] = {
+        {"no filter", {PNG_FILTER_NONE, 0, false}}, {"sub", {PNG_FILTER_SUB, 0, false}},
+        {"up", {PNG_FILTER_UP, 0, false}},          {"average", {PNG_FILTER_AVG, 0, false}},
+        {"paeth", {PNG_FILTER_PAETH, 0, false}},    {"any filter", {PNG_ALL_FILTERS, 0, false}},
+        {"data in 64-byte chunks", {0, 64, false}}, {"text before the data", {0, 0, true}},
+    };
+    for (const PngLayout layout : {PngLayout::Rgba, PngLayout::Rgb}) {
+        for (const Writing& w : writings) {
+            SCOPED_TRACE(std::string(layout == PngLayout::Rgba ? "rgba, " : "rgb, ") + w.name);
+            const std::string file = test::encodePng(width, height, pattern, layout, false, w.writing);
+            DecodedImage image;
+            ASSERT_TRUE(decode(file, image));
+            EXPECT_EQ(image.width, width);
+            EXPECT_EQ(image.height, height);
+            EXPECT_EQ(image.pixels, test::premultiplied(test::asLayout(pattern, layout)));
+        }
+    }
+}
+
+// A PNG put together by hand: RGBA rows of `width` pixels, each row led by its filter byte, as
+// given in `rows`, compressed whole into one IDAT chunk.
+std::string handmadePng(uint32_t width, uint32_t height, const std::string& rows) {
+    auto chunk = [](const char* type, const std::string& body) {
+        std::string out;
+        const uint32_t length = uint32_t(body.size());
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out += char((length >> shift) & 0xFF);
+        }
+        const std::string typed = std::string(type, 4) + body;
+        uint32_t crc = uint32_t(crc32(0, bytesOf(typed), uInt(typed.size())));
+        out += typed;
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out += char((crc >> shift) & 0xFF);
+        }
+        return out;
+    };
+    std::string header;
+    for (const uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header += char((v >> shift) & 0xFF);
+        }
+    }
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, bytesOf(rows), uLong(rows.size()));
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+           chunk("IEND", "");
+}
+
+TEST(ImageDecoder, DamagedSheetLayoutsFailAndHarmlessDamageDoesNot) {
+    const std::vector<uint8_t> pattern = test::makePattern(8, 8, 3);
+    const std::string chunked = test::encodePng(8, 8, pattern, PngLayout::Rgba, false, {0, 16, false});
+    const std::string withText = test::encodePng(8, 8, pattern, PngLayout::Rgba, false, {0, 0, true});
+    const size_t secondData = chunked.find("IDAT", chunked.find("IDAT") + 4);
+    const size_t text = withText.find("tEXt");
+    ASSERT_NE(secondData, std::string::npos);
+    ASSERT_NE(text, std::string::npos);
+    auto flipped = [](std::string file, size_t at) {
+        file[at] = char(file[at] ^ 0x01);
+        return file;
+    };
+    const std::string twoRows = std::string(1, '\0') + std::string(8, '\x40');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"header CRC damaged", flipped(chunked, 29), false},
+        {"second data chunk damaged", flipped(chunked, secondData + 5), false},
+        {"data chunk CRC damaged", flipped(chunked, secondData + 4 + 16), false},
+        {"text chunk damaged (ancillary: skipped)", flipped(withText, text + 6), true},
+        {"a row filter of 5", handmadePng(2, 2, twoRows + std::string(1, '\x05') + std::string(8, '\x40')),
+         false},
+        {"one row missing", handmadePng(2, 2, twoRows), false},
+        {"two rows as expected", handmadePng(2, 2, twoRows + twoRows), true},
+        {"a row too many (ignored, as before)", handmadePng(2, 2, twoRows + twoRows + twoRows), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage image;
+        std::string error;
+        EXPECT_EQ(decode(c.bytes, image, &error), c.decodes) << error;
+        if (c.decodes) {
+            EXPECT_EQ(image.pixels.size(), size_t(image.width) * size_t(image.height) * 4);
+        } else {
+            EXPECT_FALSE(error.empty());
+            EXPECT_TRUE(image.pixels.empty());
+        }
+    }
+}
+
+TEST(ImageDecoder, EveryByteOfASheetReplacedFailsCleanlyOrDecodesWhole) {
+    // A small fuzzing pass, with the sanitizers watching: each byte of a file that takes the short
+    // way (several data chunks, every filter) replaced by a few values.
+    const std::string file = test::encodePng(6, 5, test::makePattern(6, 5, 9), PngLayout::Rgba, false,
+                                             {PNG_ALL_FILTERS, 24, true});
+    size_t decoded = 0;
+    for (size_t at = 0; at < file.size(); ++at) {
+        for (const uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(file[at] ^ 0x10)}) {
+            std::string damaged = file;
+            damaged[at] = char(value);
+            DecodedImage image;
+            if (decode(damaged, image)) {
+                ++decoded;
+                ASSERT_EQ(image.pixels.size(), size_t(image.width) * size_t(image.height) * 4)
+                    << "byte " << at;
+            } else {
+                ASSERT_TRUE(image.pixels.empty()) << "byte " << at;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 0u); // the text chunk's bytes, at least, are harmless
 }
 
 } // namespace

@@ -43,6 +43,11 @@ std::vector<uint8_t> makePattern(int width, int height, uint32_t seed) {
 
 std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba, PngLayout layout,
                       bool interlaced) {
+    return encodePng(width, height, rgba, layout, interlaced, PngWriting());
+}
+
+std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba, PngLayout layout,
+                      bool interlaced, const PngWriting& writing) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -115,6 +120,19 @@ std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba, P
     }
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colorType, interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (writing.filters != 0) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, writing.filters);
+    }
+    if (writing.chunkBytes != 0) {
+        png_set_compression_buffer_size(png, writing.chunkBytes);
+    }
+    if (writing.text) {
+        png_text text{};
+        text.compression = PNG_TEXT_COMPRESSION_NONE;
+        text.key = const_cast<char*>("Comment");
+        text.text = const_cast<char*>("made for a test");
+        png_set_text(png, info, &text, 1);
+    }
     std::vector<png_bytep> pointers(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         pointers[size_t(y)] = rows.data() + size_t(y) * width * channels;

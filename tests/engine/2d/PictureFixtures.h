@@ -18,6 +18,17 @@ std::vector<uint8_t> makePattern(int width, int height, uint32_t seed = 1);
 std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba,
                       PngLayout layout = PngLayout::Rgba, bool interlaced = false);
 
+// How the encoder writes: which row filters it may choose from (libpng's PNG_FILTER_* bits; 0 leaves
+// the choice to libpng), how many bytes of compressed data go in one IDAT chunk at most (0: libpng's
+// default), and a text chunk before the image data.
+struct PngWriting {
+    int filters = 0;
+    size_t chunkBytes = 0;
+    bool text = false;
+};
+std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba, PngLayout layout,
+                      bool interlaced, const PngWriting& writing);
+
 // `rgba` alpha is ignored. `commentBytes` adds a comment segment of that size before the frame
 // header, as cameras put their metadata there.
 std::string encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba, bool gray = false,
