@@ -104,6 +104,24 @@ public:
     IntervalAction() = default;
 
 protected:
+    // The whole of step() for a leaf action whose update() is Self::update (declared final there):
+    // the same arithmetic, with the update called directly instead of through the virtual table.
+    // A frame steps a few leaf actions per node, and each saved indirect call shows.
+    template <class Self> float stepLeaf(float dt) {
+        if (done_) {
+            return dt;
+        }
+        elapsed_ += double(dt);
+        const double duration = duration_;
+        if (elapsed_ < duration) {
+            static_cast<Self*>(this)->Self::update(runningProgress());
+            return 0;
+        }
+        done_ = true;
+        static_cast<Self*>(this)->Self::update(1.0f);
+        return static_cast<float>(elapsed_ - duration);
+    }
+
     // False for a negative or non-finite duration.
     bool initWithDuration(float duration);
     // Progress for the elapsed time: min(1, elapsed / duration), 1 for duration 0. A multiplication

@@ -22,7 +22,8 @@ public:
     bool init(Animation* animation);
     ~Animate() override;
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    float step(float dt) override { return stepLeaf<Animate>(dt); }
+    void update(float t) final;
     void stop() override;
     Animation* getAnimation() const { return animation_; }
 

@@ -200,16 +200,6 @@ void TintTo::recompute(float t) {
     currentTo_ = end;
 }
 
-void TintTo::update(float t) {
-    if (target_ == nullptr) {
-        return;
-    }
-    if (!(t >= currentFrom_ && t <= currentTo_)) {
-        recompute(t);
-    }
-    target_->setColor(current_);
-}
-
 // --- Blink ---
 
 Blink* Blink::create(float duration, unsigned times) {

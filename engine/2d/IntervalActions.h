@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/2d/Action.h"
+#include "engine/2d/Node.h"
 #include "engine/core/Geometry.h"
 
 #include <initializer_list>
@@ -20,7 +21,8 @@ public:
     static MoveBy* create(float duration, Vec2 delta);
     bool init(float duration, Vec2 delta);
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    float step(float dt) override { return stepLeaf<MoveBy>(dt); }
+    void update(float t) final;
 
 public:
     // Use the create factories; public only so that they can allocate.
@@ -54,7 +56,8 @@ public:
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     bool init(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    float step(float dt) override { return stepLeaf<ScaleTo>(dt); }
+    void update(float t) final;
 
 public:
     // Use the create factories; public only so that they can allocate.
@@ -69,7 +72,8 @@ public:
     static FadeTo* create(float duration, uint8_t opacity);
     bool init(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    float step(float dt) override { return stepLeaf<FadeTo>(dt); }
+    void update(float t) final;
 
 public:
     // Use the create factories; public only so that they can allocate.
@@ -105,7 +109,17 @@ public:
     static TintTo* create(float duration, uint8_t red, uint8_t green, uint8_t blue);
     bool init(float duration, Color3 color);
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    float step(float dt) override { return stepLeaf<TintTo>(dt); }
+    // Inline, so that a step inside the colour's current range costs no call but the setter.
+    void update(float t) final {
+        if (target_ == nullptr) {
+            return;
+        }
+        if (!(t >= currentFrom_ && t <= currentTo_)) {
+            recompute(t);
+        }
+        target_->setColor(current_);
+    }
 
 public:
     // Use the create factories; public only so that they can allocate.
@@ -131,7 +145,8 @@ public:
     static Blink* create(float duration, unsigned times);
     bool init(float duration, unsigned times);
     void startWithTarget(Node* target) override;
-    void update(float t) override;
+    float step(float dt) override { return stepLeaf<Blink>(dt); }
+    void update(float t) final;
     void stop() override;
 
 public:
@@ -150,7 +165,8 @@ public:
         mayRunUserCode_ = false;
         return initWithDuration(duration);
     }
-    void update(float) override {}
+    float step(float dt) override { return stepLeaf<Delay>(dt); }
+    void update(float) final {}
 
 public:
     // Use the create factories; public only so that they can allocate.

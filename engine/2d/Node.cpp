@@ -287,11 +287,7 @@ void Node::updateLocalTransform() const {
         anchorInPoints_ = ap;
         anchorOffset_ = {t.a * ap.x + t.c * ap.y, t.b * ap.x + t.d * ap.y};
     }
-    // A node that ignores its anchor for positioning stands with its lower left corner at its
-    // position; it still turns and scales around the anchor.
-    const Vec2 origin = ignoreAnchor_ ? position_ + anchorInPoints_ : position_;
-    t.tx = origin.x - anchorOffset_.x;
-    t.ty = origin.y - anchorOffset_.y;
+    updateTranslation();
 }
 
 Transform Node::getNodeToWorldTransform() const {

@@ -113,7 +113,13 @@ public:
     // --- transforms ---
     Transform getNodeToParentTransform() const {
         if (transformDirty_) {
-            updateLocalTransform();
+            if (shapeDirty_) {
+                updateLocalTransform();
+            } else {
+                // Only moved (the common case of a node under a move action), inline.
+                transformDirty_ = false;
+                updateTranslation();
+            }
         }
         return localTransform_;
     }
@@ -177,6 +183,14 @@ protected:
     }
     // Recomputes localTransform_ from position, anchor, scale and rotation; clears the dirty flag.
     void updateLocalTransform() const;
+    // The translation of localTransform_ from the position and the cached anchor terms.
+    void updateTranslation() const {
+        // A node that ignores its anchor for positioning stands with its lower left corner at its
+        // position; it still turns and scales around the anchor.
+        const Vec2 origin = ignoreAnchor_ ? position_ + anchorInPoints_ : position_;
+        localTransform_.tx = origin.x - anchorOffset_.x;
+        localTransform_.ty = origin.y - anchorOffset_.y;
+    }
     // Sorts children for drawing when needed (stable by z, then arrival).
     void sortChildrenIfNeeded();
     // For changes of anything but the position (anchor, size, scale, rotation, ignoring the anchor).

@@ -140,56 +140,13 @@ void Sprite::cacheQuad() {
     drawable_ = true;
     texture_ = texture;
     rotated_ = frame_->isRotated();
-    const Rect rect = frame_->getRect();
-    const Vec2 offset = frame_->getOffset();
-    const Size original = frame_->getOriginalSize();
-
-    // The trimmed picture sits in the untrimmed box with its centre `offset` from the box's centre.
-    const float x0 = (original.width - rect.size.width) * 0.5f + offset.x;
-    const float y0 = (original.height - rect.size.height) * 0.5f + offset.y;
-    const float x1 = x0 + rect.size.width;
-    const float y1 = y0 + rect.size.height;
-    x_[0] = x0;
-    x_[1] = x1;
-    y_[0] = y0;
-    y_[1] = y1;
-
-    // Texture coordinates of the stored region (v = 0 at the top row); a rotated frame is stored
-    // turned a quarter clockwise, so its region is h wide and w tall.
-    const float tw = float(texture->getWidth());
-    const float th = float(texture->getHeight());
-    const Rect stored = frame_->getStoredRect();
-    const float u0 = stored.getMinX() / tw;
-    const float u1 = stored.getMaxX() / tw;
-    const float vTop = stored.getMinY() / th;
-    const float vBottom = stored.getMaxY() / th;
-    if (!rotated_) {
-        const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
-        std::copy(&uv[0][0], &uv[0][0] + 8, &uv_[0][0]);
-    } else {
-        // Turned a quarter clockwise, the picture's bottom left lies at the region's top left, its
-        // bottom right at the region's bottom left, its top left at the top right and its top right
-        // at the bottom right.
-        const float uv[4][2] = {{u0, vTop}, {u0, vBottom}, {u1, vTop}, {u1, vBottom}};
-        std::copy(&uv[0][0], &uv[0][0] + 8, &uv_[0][0]);
-    }
-}
-
-void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
-                   Color3 parentColor) {
-    if (!children_.empty()) {
-        Node::visit(queue, parentToWorld, parentOpacity, parentColor);
-        return;
-    }
-    if (visible_) {
-        draw(queue, parentToWorld * getNodeToParentTransform(),
-             displayedColorFrom(parentOpacity, parentColor));
-    }
+    quad_ = frame_->getQuad();
 }
 
 static_assert(sizeof(Color4) == sizeof(uint32_t), "a colour compares as one word");
 
-void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
+// Inline in both callers: the tree walk of a sprite without children draws without a call.
+inline void Sprite::appendQuad(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
     if (!drawable_) {
         return;
     }
@@ -198,10 +155,12 @@ void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displ
     const Transform& t = nodeToWorld;
     // Each product of the transform with an edge once: the same sums as applying the transform
     // to each corner, a*x + c*y + tx and b*x + d*y + ty, without computing a product twice.
-    const float ax0 = t.a * x_[0], ax1 = t.a * x_[1];
-    const float bx0 = t.b * x_[0], bx1 = t.b * x_[1];
-    const float cy0 = t.c * y_[0], cy1 = t.c * y_[1];
-    const float dy0 = t.d * y_[0], dy1 = t.d * y_[1];
+    const float* x = quad_.x;
+    const float* y = quad_.y;
+    const float ax0 = t.a * x[0], ax1 = t.a * x[1];
+    const float bx0 = t.b * x[0], bx1 = t.b * x[1];
+    const float cy0 = t.c * y[0], cy1 = t.c * y[1];
+    const float dy0 = t.d * y[0], dy1 = t.d * y[1];
     uint32_t color;
     std::memcpy(&color, &displayedColor, sizeof color);
     const bool simple = !rotated_ && t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0 && color == 0xffffffffu;
@@ -219,9 +178,25 @@ void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displ
     v[3].x = ax1 + cy1 + t.tx;
     v[3].y = bx1 + dy1 + t.ty;
     for (int i = 0; i < 4; ++i) {
-        v[i].u = uv_[i][0];
-        v[i].v = uv_[i][1];
+        v[i].u = quad_.uv[i][0];
+        v[i].v = quad_.uv[i][1];
         v[i].color = displayedColor;
+    }
+}
+
+void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
+    appendQuad(queue, nodeToWorld, displayedColor);
+}
+
+void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
+                   Color3 parentColor) {
+    if (!children_.empty()) {
+        Node::visit(queue, parentToWorld, parentOpacity, parentColor);
+        return;
+    }
+    if (visible_) {
+        appendQuad(queue, parentToWorld * getNodeToParentTransform(),
+                   displayedColorFrom(parentOpacity, parentColor));
     }
 }
 

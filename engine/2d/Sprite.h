@@ -8,12 +8,12 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/RenderQueue.h"
+#include "engine/2d/SpriteFrame.h"
 
 #include <string>
 
 namespace engine {
 
-class SpriteFrame;
 class Texture;
 
 class Sprite : public Node {
@@ -43,30 +43,29 @@ public:
 
     void setBlendMode(BlendMode mode) { blend_ = mode; }
 
-    // A sprite without children takes a short way through the tree walk.
+    // A sprite without children takes a short way through the tree walk. Final, so that the walk
+    // draws without a virtual call.
     void visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
-               Color3 parentColor) override;
-    void draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) override;
+               Color3 parentColor) final;
+    void draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) final;
 
 public:
     // Use the create factories; public only so that they can allocate.
     Sprite() { isSprite_ = true; }
 
 private:
-    // Works out the frame's quad in node space and its texture coordinates (corners: bottom left,
-    // bottom right, top left, top right) once per frame change instead of once per draw.
+    // Takes the frame's quad in node space and its texture coordinates once per frame change.
     void cacheQuad();
+    // The body of draw().
+    void appendQuad(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor);
 
     // What drawing reads, together at the front; the rest after it.
     Texture* texture_ = nullptr; // the frame's, for drawing without reading the frame
     bool drawable_ = false;
     bool rotated_ = false;
     BlendMode blend_ = BlendMode::Normal;
-    // The quad's edges in node space: corner i lies at (x_[i & 1], y_[i >> 1]).
-    float x_[2] = {};
-    float y_[2] = {};
-    // Texture coordinates (u, v) per corner.
-    float uv_[4][2] = {};
+    // The frame's quad, copied so that drawing need not read the frame.
+    FrameQuad quad_;
     SpriteFrame* frame_ = nullptr;
     std::string sourceName_;
 };

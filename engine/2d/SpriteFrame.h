@@ -19,6 +19,15 @@ namespace engine {
 
 class Texture;
 
+// Where a sprite that shows a frame draws it: the picture's edges in the sprite's node space
+// (corner i lies at (x[i & 1], y[i >> 1]): bottom left, bottom right, top left, top right) and the
+// texture coordinates (u, v) of each corner.
+struct FrameQuad {
+    float x[2] = {};
+    float y[2] = {};
+    float uv[4][2] = {};
+};
+
 class SpriteFrame : public Object {
 public:
     // Null when the texture is null or the region lies outside it (or is not a finite rectangle of
@@ -37,6 +46,9 @@ public:
     Size getOriginalSize() const { return originalSize_; }
     // The region the picture occupies in the texture (w and h swapped when rotated).
     Rect getStoredRect() const;
+    // Worked out once when the frame is made (frames and texture sizes never change), so that a
+    // sprite changing frames copies it instead of dividing by the texture size each time.
+    const FrameQuad& getQuad() const { return quad_; }
     // The name under which it was first added to the frame cache; empty until then.
     const std::string& getName() const { return name_; }
 
@@ -54,6 +66,7 @@ private:
     bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
+    FrameQuad quad_;
     std::string name_;
 };
 
