@@ -238,8 +238,17 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     uploadBuffer_.resize(size_t(width) * size_t(height));
     toStraightArgb(pixels, uploadBuffer_.size(), uploadBuffer_.data());
     SDL_UpdateTexture(copy, nullptr, uploadBuffer_.data(), width * 4);
+    // The conversion buffer is as large as the largest picture so far: it goes, not kept for the run.
+    std::vector<uint32_t>().swap(uploadBuffer_);
     uploaded_[copy] = texture;
     texture->setBackendHandle(this, copy, texture->getPixelVersion(), releaseUpload);
+    // A window's renderer keeps its copy for as long as the window lives (on the GPU, or in SDL's
+    // software renderer): the texture's own pixels go, as the texture's re-upload rule says, so that
+    // each picture is held once. An offscreen renderer lives for one screenshot: the texture keeps
+    // its pixels for the next one.
+    if (ownedSurface_ == nullptr) {
+        texture->discardPixels();
+    }
     return copy;
 }
 

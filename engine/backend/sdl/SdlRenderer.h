@@ -4,8 +4,10 @@
 // and y independently. Textures are copied to SDL textures on first use (ARGB8888, alpha turned back
 // from premultiplied to straight, so that SDL's own blend modes, which every SDL renderer supports,
 // blend them correctly) and kept in each texture's back-end slot; a texture that dies frees its copy,
-// and this renderer frees the copies it still holds when it goes. A texture whose pixels cannot be
-// had draws nothing.
+// and this renderer frees the copies it still holds when it goes. A window's renderer then lets the
+// texture's decoded pixels go (Texture::discardPixels: a texture read from a file decodes it again if
+// ever asked), so that each picture is held once; an offscreen one, which lives for a screenshot,
+// leaves them. A texture whose pixels cannot be had draws nothing.
 //
 // Textured quads go to SDL_RenderGeometry in runs that share a texture and blend mode. On SDL's
 // software renderer a textured quad that covers an upright rectangle on the screen (an upright,

@@ -299,6 +299,49 @@ TEST_F(SdlRendererTest, CopiesOfTexturesLiveAndDieWithThem) {
     EXPECT_EQ(renderer_->getUploadedCount(), 0u);
 }
 
+TEST_F(SdlRendererTest, AWindowsRendererHoldsEachPictureOnce) {
+    writeAtlas("sheet.png", 16, 16, {kRed, kGreen});
+    Texture* fromFile = engine::TextureCache::instance().addImage("sheet.png");
+    ASSERT_NE(fromFile, nullptr);
+    ASSERT_TRUE(fromFile->hasPixels());
+    Texture* inMemory = solid(8, 8, kBlue);
+    engine::Sprite* left = engine::Sprite::createWithTexture(fromFile);
+    engine::Sprite* right = engine::Sprite::createWithTexture(inMemory);
+    left->setPosition(100, 100);
+    right->setPosition(300, 100);
+    root_->addChild(left);
+    root_->addChild(right);
+
+    // The offscreen renderer of a screenshot leaves the pixels for the next one.
+    draw();
+    EXPECT_TRUE(fromFile->hasPixels());
+
+    // A window's renderer: the picture read from a file is held by its copy alone; one made in
+    // memory has no file to come back from and keeps its pixels. Both draw, then and later.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(target, nullptr);
+    renderer_ = std::make_unique<SdlRenderer>(target);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        draw();
+        EXPECT_FALSE(fromFile->hasPixels());
+        EXPECT_TRUE(inMemory->hasPixels());
+        EXPECT_RGB_NEAR(at(96, 100), 255, 0, 0);
+        EXPECT_RGB_NEAR(at(104, 100), 0, 255, 0);
+        EXPECT_RGB_NEAR(at(300, 100), 0, 0, 255);
+    }
+    // Asked again (a new context, a screenshot), the pixels come back from the file, the same.
+    EXPECT_EQ(fromFile->getPixelVersion(), fromFile->getBackendVersion());
+    ASSERT_NE(fromFile->getPixels(), nullptr);
+    EXPECT_EQ(fromFile->getPixels()[0], 255);
+    EXPECT_EQ(fromFile->getPixels()[16 * 4 - 3], 255);
+    renderer_.reset();
+    SDL_DestroyRenderer(target);
+    SDL_FreeSurface(surface);
+}
+
 TEST_F(SdlRendererTest, SavedPngReadsBackAsDrawn) {
     engine::Sprite* sprite = engine::Sprite::createWithTexture(solid(40, 40, {30, 160, 90, 255}));
     sprite->setPosition(100, 100);
