@@ -72,12 +72,17 @@ protected:
     bool done_ = false;
     // Whether stepping or stopping may run code other than the target's setters (see above).
     bool mayRunUserCode_ = true;
+    // Which of the common leaf actions this is (their step() is final), so that the manager and the
+    // composites can step it with a direct call: see stepAction() in ActionStep.h.
+    enum class Leaf : uint8_t { None, MoveBy, TintTo, Animate };
+    Leaf leaf_ = Leaf::None;
     // For composites, which read it from their parts.
     static bool mayRunUserCode(const Action* action) { return action->mayRunUserCode_; }
 
 private:
     // The manager detaches the actions of a node that is being destroyed without stopping them.
     friend class ActionManager;
+    friend float stepAction(Action* action, float dt);
 };
 
 // An action with a known duration (instant actions: 0).
@@ -113,13 +118,17 @@ protected:
         }
         elapsed_ += double(dt);
         const double duration = duration_;
+        // One call site, so that the update is inlined.
+        float t = 1.0f;
+        float left = 0.0f;
         if (elapsed_ < duration) {
-            static_cast<Self*>(this)->Self::update(runningProgress());
-            return 0;
+            t = runningProgress();
+        } else {
+            done_ = true;
+            left = static_cast<float>(elapsed_ - duration);
         }
-        done_ = true;
-        static_cast<Self*>(this)->Self::update(1.0f);
-        return static_cast<float>(elapsed_ - duration);
+        static_cast<Self*>(this)->Self::update(t);
+        return left;
     }
 
     // False for a negative or non-finite duration.

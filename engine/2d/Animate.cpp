@@ -24,6 +24,7 @@ bool Animate::init(Animation* animation) {
     delay_ = animation->getDelayPerFrame();
     inverseDelay_ = delay_ > 0 ? 1.0 / delay_ : 0;
     mayRunUserCode_ = false;
+    leaf_ = Leaf::Animate;
     return true;
 }
 

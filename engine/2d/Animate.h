@@ -22,7 +22,7 @@ public:
     bool init(Animation* animation);
     ~Animate() override;
     void startWithTarget(Node* target) override;
-    float step(float dt) override { return stepLeaf<Animate>(dt); }
+    float step(float dt) final { return stepLeaf<Animate>(dt); }
     void update(float t) final;
     void stop() override;
     Animation* getAnimation() const { return animation_; }

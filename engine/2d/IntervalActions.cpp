@@ -1,5 +1,6 @@
 #include "engine/2d/IntervalActions.h"
 
+#include "engine/2d/ActionStep.h"
 #include "engine/2d/Node.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ bool MoveBy::init(float duration, Vec2 delta) {
     }
     delta_ = delta;
     mayRunUserCode_ = false;
+    leaf_ = Leaf::MoveBy;
     return true;
 }
 
@@ -155,6 +157,7 @@ bool TintTo::init(float duration, Color3 color) {
     }
     to_ = color;
     mayRunUserCode_ = false;
+    leaf_ = Leaf::TintTo;
     return true;
 }
 
@@ -319,7 +322,7 @@ float Sequence::step(float dt) {
     float remaining = dt;
     while (current_ < parts_.size()) {
         FiniteTimeAction* part = parts_[current_];
-        const float left = part->step(remaining);
+        const float left = stepAction(part, remaining);
         // A part's callback may have stopped this sequence (stop by tag, removal with clean-up).
         if (target_ == nullptr) {
             return 0;
@@ -455,7 +458,7 @@ float Repeat::step(float dt) {
     }
     float remaining = dt;
     for (;;) {
-        const float left = inner_->step(remaining);
+        const float left = stepAction(inner_, remaining);
         if (target_ == nullptr) {
             return 0;
         }
@@ -526,7 +529,7 @@ float RepeatForever::step(float dt) {
     }
     float remaining = dt;
     for (;;) {
-        const float left = inner_->step(remaining);
+        const float left = stepAction(inner_, remaining);
         if (target_ == nullptr || !inner_->isDone()) {
             return 0;
         }

@@ -21,7 +21,7 @@ public:
     static MoveBy* create(float duration, Vec2 delta);
     bool init(float duration, Vec2 delta);
     void startWithTarget(Node* target) override;
-    float step(float dt) override { return stepLeaf<MoveBy>(dt); }
+    float step(float dt) final { return stepLeaf<MoveBy>(dt); }
     void update(float t) final;
 
 public:
@@ -109,7 +109,7 @@ public:
     static TintTo* create(float duration, uint8_t red, uint8_t green, uint8_t blue);
     bool init(float duration, Color3 color);
     void startWithTarget(Node* target) override;
-    float step(float dt) override { return stepLeaf<TintTo>(dt); }
+    float step(float dt) final { return stepLeaf<TintTo>(dt); }
     // Inline, so that a step inside the colour's current range costs no call but the setter.
     void update(float t) final {
         if (target_ == nullptr) {
@@ -118,7 +118,10 @@ public:
         if (!(t >= currentFrom_ && t <= currentTo_)) {
             recompute(t);
         }
-        target_->setColor(current_);
+        // Most steps of a tint leave the colour as it is: then the (virtual) setter is not called.
+        if (target_->getColor() != current_) {
+            target_->setColor(current_);
+        }
     }
 
 public:

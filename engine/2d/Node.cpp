@@ -1,6 +1,7 @@
 #include "engine/2d/Node.h"
 
 #include "engine/2d/Action.h"
+#include "engine/2d/Sprite.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 
@@ -429,6 +430,16 @@ void Node::cleanup() {
 
 // --- drawing ---
 
+// Sprites, the most common children, through a direct call: Sprite::visit is final.
+inline void Node::visitChild(Node* child, RenderQueue& queue, const Transform& parentToWorld,
+                             uint8_t parentOpacity, Color3 parentColor) {
+    if (child->isSprite_) {
+        static_cast<Sprite*>(child)->Sprite::visit(queue, parentToWorld, parentOpacity, parentColor);
+    } else {
+        child->visit(queue, parentToWorld, parentOpacity, parentColor);
+    }
+}
+
 void Node::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
                  Color3 parentColor) {
     if (!visible_) {
@@ -446,11 +457,11 @@ void Node::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t par
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < drawOrder_.size() && drawOrder_[i]->localZOrder_ < 0; ++i) {
-        drawOrder_[i]->visit(queue, world, childOpacity, childColor);
+        visitChild(drawOrder_[i], queue, world, childOpacity, childColor);
     }
     draw(queue, world, displayed);
     for (; i < drawOrder_.size(); ++i) {
-        drawOrder_[i]->visit(queue, world, childOpacity, childColor);
+        visitChild(drawOrder_[i], queue, world, childOpacity, childColor);
     }
 }
 

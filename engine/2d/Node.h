@@ -25,6 +25,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Object.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -63,11 +64,20 @@ public:
     void setTag(int tag) { tag_ = tag; }
 
     // --- geometry ---
+    // Without a branch: a node under a slow move changes its position on some frames and not on
+    // others, and a branch on that would be mispredicted every few frames.
     void setPosition(Vec2 position) {
-        if (position_ != position) {
-            position_ = position;
-            transformDirty_ = true;
-        }
+        // Both compared, never short-circuited, and the result blended by bits (the old value is
+        // kept when equal, so a -0 never replaces a 0).
+        const bool changed = (position_.x != position.x) | (position_.y != position.y);
+        const uint32_t keep = uint32_t(changed) - 1u; // all ones when unchanged
+        auto blend = [keep](float now, float next) {
+            return std::bit_cast<float>((std::bit_cast<uint32_t>(now) & keep) |
+                                        (std::bit_cast<uint32_t>(next) & ~keep));
+        };
+        position_.x = blend(position_.x, position.x);
+        position_.y = blend(position_.y, position.y);
+        transformDirty_ = transformDirty_ | changed;
     }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
@@ -112,14 +122,13 @@ public:
 
     // --- transforms ---
     Transform getNodeToParentTransform() const {
-        if (transformDirty_) {
-            if (shapeDirty_) {
-                updateLocalTransform();
-            } else {
-                // Only moved (the common case of a node under a move action), inline.
-                transformDirty_ = false;
-                updateTranslation();
-            }
+        if (shapeDirty_) {
+            updateLocalTransform();
+        } else {
+            // The translation always: cheaper than a branch on whether the node moved, which a
+            // slow move makes unpredictable.
+            transformDirty_ = false;
+            updateTranslation();
         }
         return localTransform_;
     }
@@ -193,6 +202,9 @@ protected:
     }
     // Sorts children for drawing when needed (stable by z, then arrival).
     void sortChildrenIfNeeded();
+    // child->visit(...), without the virtual call for a sprite.
+    static void visitChild(Node* child, RenderQueue& queue, const Transform& parentToWorld,
+                           uint8_t parentOpacity, Color3 parentColor);
     // For changes of anything but the position (anchor, size, scale, rotation, ignoring the anchor).
     void markTransformDirty() {
         transformDirty_ = true;

@@ -1,6 +1,7 @@
 #include "engine/core/ActionManager.h"
 
 #include "engine/2d/Action.h"
+#include "engine/2d/ActionStep.h"
 #include "engine/2d/Node.h"
 #include "engine/platform/Log.h"
 
@@ -287,7 +288,7 @@ void ActionManager::update(float dt) {
                 if (action == nullptr) {
                     continue;
                 }
-                action->step(dt);
+                stepAction(action, dt);
                 if (action->isDone()) {
                     s.take(*t, si);
                     action->stop();
