@@ -21,22 +21,31 @@ constexpr GLuint kPositionAttribute = 0;
 constexpr GLuint kTexCoordAttribute = 1;
 constexpr GLuint kColorAttribute = 2;
 
+constexpr GLuint kSlotAttribute = 3;
+
 const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
+attribute float a_slot;
 uniform vec4 u_transform;
 varying vec2 v_texCoord;
 varying vec4 v_color;
+varying float v_slot;
 void main() {
     gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
     v_texCoord = a_texCoord;
     v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_slot = a_slot;
 }
 )";
 
-// Texture coordinates of a large atlas need more than mediump's 10 bits where the GPU has them.
-const char* const kTexturedFragmentShader = R"(
+// The textured fragment shader for a batch of `units` textures: each quad samples the one its slot
+// names (ES 2.0 indexes samplers by constants only, hence the chain; every pixel of a quad takes the
+// same branch). Texture coordinates of a large atlas need more than mediump's 10 bits where the GPU
+// has them.
+std::string texturedFragmentShader(int units) {
+    std::string source = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -44,16 +53,23 @@ precision mediump float;
 #endif
 varying vec2 v_texCoord;
 varying vec4 v_color;
-uniform sampler2D u_texture;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
+varying float v_slot;
 )";
+    source += "uniform sampler2D u_textures[" + std::to_string(units) + "];\n";
+    source += "void main() {\n    vec4 texel;\n";
+    for (int i = 0; i < units; ++i) {
+        source += std::string(i == 0 ? "    if" : "    else if") + " (v_slot < " + std::to_string(i) +
+                  ".5) texel = texture2D(u_textures[" + std::to_string(i) + "], v_texCoord);\n";
+    }
+    source += "    else texel = vec4(0.0);\n    gl_FragColor = texel * v_color;\n}\n";
+    return source;
+}
 
 const char* const kColourFragmentShader = R"(
 precision mediump float;
 varying vec2 v_texCoord;
 varying vec4 v_color;
+varying float v_slot;
 void main() {
     gl_FragColor = v_color;
 }
@@ -163,6 +179,7 @@ GLuint link(const char* vertexSource, const char* fragmentSource, std::string& e
     glBindAttribLocation(program, kPositionAttribute, "a_position");
     glBindAttribLocation(program, kTexCoordAttribute, "a_texCoord");
     glBindAttribLocation(program, kColorAttribute, "a_color");
+    glBindAttribLocation(program, kSlotAttribute, "a_slot");
     glLinkProgram(program);
     // The program keeps what it needs; the shaders go with it.
     glDetachShader(program, vertex);
@@ -303,7 +320,11 @@ void GlesRenderer::releaseGpuObjects() {
 
 bool GlesRenderer::makePrograms() {
     std::string error;
-    const char* fragment = fault_ == Fault::ShaderCompile ? kBrokenFragmentShader : kTexturedFragmentShader;
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    batchTextures_ = std::clamp(int(units), 1, kMaxBatchTextures);
+    const std::string textured = texturedFragmentShader(batchTextures_);
+    const char* fragment = fault_ == Fault::ShaderCompile ? kBrokenFragmentShader : textured.c_str();
     texturedProgram_ = link(kVertexShader, fragment, error);
     if (texturedProgram_ == 0) {
         fail(FailureKind::Shader, error);
@@ -315,10 +336,14 @@ bool GlesRenderer::makePrograms() {
         return false;
     }
     texturedTransform_ = glGetUniformLocation(texturedProgram_, "u_transform");
-    texturedSampler_ = glGetUniformLocation(texturedProgram_, "u_texture");
+    texturedSamplers_ = glGetUniformLocation(texturedProgram_, "u_textures");
     colourTransform_ = glGetUniformLocation(colourProgram_, "u_transform");
     glUseProgram(texturedProgram_);
-    glUniform1i(texturedSampler_, 0);
+    GLint samplerUnits[kMaxBatchTextures];
+    for (int i = 0; i < kMaxBatchTextures; ++i) {
+        samplerUnits[i] = i;
+    }
+    glUniform1iv(texturedSamplers_, batchTextures_, samplerUnits);
     return true;
 }
 
@@ -504,13 +529,29 @@ void GlesRenderer::render(const RenderQueue& queue) {
         }
         const auto blend = uint8_t(quad.blend);
         const size_t index = vertices_.size() / 4;
-        if (batches_.empty() || batches_.back().texture != name || batches_.back().blend != blend ||
+        const bool textured = name != 0;
+        Batch* batch = batches_.empty() ? nullptr : &batches_.back();
+        if (batch == nullptr || batch->textured != textured || batch->blend != blend ||
             index % kQuadsPerChunk == 0) {
-            batches_.push_back(Batch{index, 0, name, blend});
+            batches_.push_back(Batch{index, 0, textured, blend, 0, {}});
+            batch = &batches_.back();
         }
-        ++batches_.back().count;
+        int slot = 0;
+        if (textured) {
+            slot = int(std::find(batch->textures, batch->textures + batch->textureCount, name) -
+                       batch->textures);
+            if (slot == batch->textureCount) {
+                if (batch->textureCount == batchTextures_) {
+                    batches_.push_back(Batch{index, 0, true, blend, 0, {}});
+                    batch = &batches_.back();
+                    slot = 0;
+                }
+                batch->textures[batch->textureCount++] = name;
+            }
+        }
+        ++batch->count;
         for (const RenderVertex& v : quad.vertices) {
-            vertices_.push_back(GpuVertex{v.x, v.y, v.u, v.v, v.color});
+            vertices_.push_back(GpuVertex{v.x, v.y, v.u, v.v, v.color, float(slot)});
         }
         snapToPixels(&vertices_[vertices_.size() - 4], scaleX, scaleY, float(surfaceHeight_));
     }
@@ -547,6 +588,7 @@ void GlesRenderer::drawBatches() {
     glEnableVertexAttribArray(kPositionAttribute);
     glEnableVertexAttribArray(kTexCoordAttribute);
     glEnableVertexAttribArray(kColorAttribute);
+    glEnableVertexAttribArray(kSlotAttribute);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 
@@ -559,7 +601,7 @@ void GlesRenderer::drawBatches() {
     int blend = -1;
     size_t chunk = SIZE_MAX;
     for (const Batch& batch : batches_) {
-        const GLuint wanted = batch.texture != 0 ? texturedProgram_ : colourProgram_;
+        const GLuint wanted = batch.textured ? texturedProgram_ : colourProgram_;
         if (wanted != program) {
             glUseProgram(wanted);
             program = wanted;
@@ -572,8 +614,9 @@ void GlesRenderer::drawBatches() {
                 glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             }
         }
-        if (batch.texture != 0) {
-            glBindTexture(GL_TEXTURE_2D, batch.texture);
+        for (int unit = 0; unit < batch.textureCount; ++unit) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, batch.textures[unit]);
         }
         if (batch.first / kQuadsPerChunk != chunk) {
             // The index buffer counts from the chunk's first vertex.
@@ -586,6 +629,8 @@ void GlesRenderer::drawBatches() {
                                   reinterpret_cast<const void*>(base + offsetof(GpuVertex, u)));
             glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   reinterpret_cast<const void*>(base + offsetof(GpuVertex, color)));
+            glVertexAttribPointer(kSlotAttribute, 1, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(GpuVertex, slot)));
         }
         const size_t firstInChunk = batch.first - chunk * kQuadsPerChunk;
         glDrawElements(GL_TRIANGLES, GLsizei(batch.count * 6), GL_UNSIGNED_SHORT,

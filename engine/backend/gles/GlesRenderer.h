@@ -21,10 +21,13 @@
 // Drawing: one program for textured, tinted quads with opacity (textures are premultiplied, the
 // quads' colours straight: the vertex colour is premultiplied in the vertex shader) and one for
 // solid colour quads; normal blending is (1, 1 - source alpha), additive (1, 1). Consecutive quads
-// with the same texture, blend and program go in one draw call, from one streamed vertex buffer and
-// a static index buffer; no GL call per quad and, once the buffers have grown to the scene, no
-// allocation per frame. Textures are uploaded as they are kept (premultiplied RGBA8) with linear
-// filtering and clamp-to-edge, at any size up to the GPU's limit, without mipmaps.
+// of one blend and program go in one draw call while they use at most four textures (bound to four
+// texture units; each vertex names the unit its quad samples), from one streamed vertex buffer and a
+// static index buffer: no GL call per quad and, once the buffers have grown to the scene, no
+// allocation per frame. A play field whose zombies, shadows and coins alternate between a few sheets
+// thus takes a few draw calls instead of one per change of texture. Textures are uploaded as they are kept
+// (premultiplied RGBA8) with linear filtering and clamp-to-edge, at any size up to the GPU's limit, without
+// mipmaps.
 //
 // Textures: each texture's GPU copy lives in its back-end slot and dies with it. After upload, a
 // texture that can decode its file again drops its decoded pixels (see Texture::discardPixels): a
@@ -107,17 +110,27 @@ public:
 
 private:
     struct GpuTexture;
-    // What one vertex sends: position in design points, texture coordinates, straight colour.
+    // Textures one draw call may sample (bound to as many texture units; ES 2.0 promises 8). Each
+    // one lengthens the fragment shader's chain, which a GPU without real branches (Mesa's llvmpipe)
+    // pays at every pixel: four measured faster there than eight, and keep the busy play field at
+    // about 43 draw calls for 460 quads.
+    static constexpr int kMaxBatchTextures = 4;
+    // What one vertex sends: position in design points, texture coordinates, straight colour, and
+    // which of its batch's textures it samples.
     struct GpuVertex {
         float x, y, u, v;
         Color4 color;
+        float slot;
     };
-    // A run of consecutive quads drawn by one call.
+    // A run of consecutive quads drawn by one call: of one blend, and either solid colour or
+    // textured from up to kMaxBatchTextures textures.
     struct Batch {
         size_t first = 0;
         size_t count = 0;
-        uint32_t texture = 0; // 0: solid colour
+        bool textured = false;
         uint8_t blend = 0;
+        int textureCount = 0;
+        uint32_t textures[kMaxBatchTextures] = {};
     };
 
     bool makePrograms();
@@ -143,7 +156,9 @@ private:
     uint32_t colourProgram_ = 0;
     int texturedTransform_ = -1;
     int colourTransform_ = -1;
-    int texturedSampler_ = -1;
+    int texturedSamplers_ = -1;
+    // Texture units a batch may use: the GPU's, at most kMaxBatchTextures.
+    int batchTextures_ = 1;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
     size_t vertexBufferBytes_ = 0;

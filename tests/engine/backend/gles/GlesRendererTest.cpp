@@ -68,33 +68,39 @@ TEST_F(GlesRendererTest, EveryPixelShowsItsTexel) {
     }
 }
 
-TEST_F(GlesRendererTest, OneDrawCallPerRunOfOneTextureAndBlend) {
-    Texture* a = solid(8, 8, {255, 0, 0, 255});
-    Texture* b = solid(8, 8, {0, 0, 255, 255});
+TEST_F(GlesRendererTest, ADrawCallTakesARunOfOneBlendOverUpToFourTextures) {
+    // Textures 0 to 8 are distinct; -1 is texture 0 drawn additive; -2 a colour layer.
+    std::vector<Texture*> textures;
+    for (int i = 0; i < 9; ++i) {
+        textures.push_back(solid(8, 8, {uint8_t(20 * i), 0, 255, 255}));
+    }
     struct Case {
         const char* name;
-        std::vector<int> textures; // 0: a, 1: b, 2: a drawn additive, 3: a colour layer
+        std::vector<int> quads;
         int drawCalls;
     };
     const Case cases[] = {
         {"one texture", {0, 0, 0, 0}, 1},
-        {"runs of two textures", {0, 0, 1, 1, 1, 0}, 3},
-        {"a blend change cuts a run", {0, 2, 2, 0}, 3},
-        {"colour layers between pictures", {0, 3, 3, 0}, 3},
+        {"two textures taking turns", {0, 0, 1, 1, 1, 0, 1, 0}, 1},
+        {"four textures", {0, 1, 2, 3, 3, 0, 2}, 1},
+        {"a fifth texture starts a call", {0, 1, 2, 3, 4, 0}, 2},
+        {"nine textures", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3},
+        {"a blend change cuts a run", {0, -1, -1, 0}, 3},
+        {"colour layers between pictures", {0, -2, -2, 0}, 3},
         {"nothing", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         root_->removeAllChildren();
         float x = 20;
-        for (const int kind : c.textures) {
+        for (const int kind : c.quads) {
             engine::Node* node = nullptr;
-            if (kind == 3) {
+            if (kind == -2) {
                 node = engine::ColorLayer::create({0, 255, 0, 255}, 8, 8);
                 node->setPosition(x, 20);
             } else {
-                engine::Sprite* sprite = spriteAt(kind == 1 ? b : a, x, 20);
-                sprite->setBlendMode(kind == 2 ? engine::BlendMode::Additive : engine::BlendMode::Normal);
+                engine::Sprite* sprite = spriteAt(textures[size_t(std::max(kind, 0))], x, 20);
+                sprite->setBlendMode(kind == -1 ? engine::BlendMode::Additive : engine::BlendMode::Normal);
                 node = sprite;
             }
             root_->addChild(node);
@@ -102,7 +108,16 @@ TEST_F(GlesRendererTest, OneDrawCallPerRunOfOneTextureAndBlend) {
         }
         draw();
         EXPECT_EQ(renderer_->getFrameStats().drawCalls, c.drawCalls);
-        EXPECT_EQ(renderer_->getFrameStats().quads, int(c.textures.size()));
+        EXPECT_EQ(renderer_->getFrameStats().quads, int(c.quads.size()));
+        // Each quad shows its own texture.
+        x = 20;
+        for (const int kind : c.quads) {
+            if (kind >= 0) {
+                EXPECT_EQ(at(int(x), 20)[0], 20 * kind) << "quad at " << x;
+                EXPECT_EQ(at(int(x), 20)[2], 255) << "quad at " << x;
+            }
+            x += 10;
+        }
     }
 }
 
