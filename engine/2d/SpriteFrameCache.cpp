@@ -4,6 +4,7 @@
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/Texture.h"
 #include "engine/2d/TextureCache.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 
 #include <new>
@@ -169,8 +170,15 @@ SpriteFrameCache& SpriteFrameCache::instance() {
     return *cache;
 }
 
-bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& textureName, Sheet& sheet) {
-    sheet.root = PropertyList::load(plist);
+bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& textureName, Sheet& sheet,
+                                 const std::optional<std::vector<uint8_t>>* bytes) {
+    if (bytes == nullptr) {
+        sheet.root = PropertyList::load(plist);
+    } else if (bytes->has_value()) {
+        const std::vector<uint8_t>& file = **bytes;
+        sheet.root =
+            PropertyList::parse(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    }
     if (!sheet.root) {
         sheet.error = "missing or not a property list";
         return false;
@@ -261,9 +269,23 @@ void SpriteFrameCache::addSpriteFramesMany(const std::vector<std::pair<std::stri
     for (size_t i = 0; i < sheets.size(); ++i) {
         wanted[i] = sheets_.count(sheets[i].first) == 0 ? 1 : 0;
     }
+    // A source that must be read on this thread alone (the app's Java part) is read here first; the
+    // parsing still goes to the pool.
+    std::vector<std::optional<std::vector<uint8_t>>> files;
+    if (!Assets::getSource().allowsConcurrentReads()) {
+        files.resize(sheets.size());
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (wanted[i] != 0) {
+                files[i] = Assets::read(sheets[i].first);
+            }
+        }
+    }
     auto readOne = [&](size_t i) {
         if (wanted[i] != 0) {
-            readOk[i] = readSheet(sheets[i].first, sheets[i].second, read[i]) ? 1 : 0;
+            readOk[i] =
+                readSheet(sheets[i].first, sheets[i].second, read[i], files.empty() ? nullptr : &files[i])
+                    ? 1
+                    : 0;
         }
     };
     // With pixels, the property lists are parsed on the pool too (reading them touches no engine

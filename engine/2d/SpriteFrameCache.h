@@ -18,6 +18,8 @@
 // The cache holds one reference to each frame until clear(). Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,7 +62,9 @@ private:
     ~SpriteFrameCache() = default;
 
     struct Sheet;
-    static bool readSheet(const std::string& plist, const std::string& textureName, Sheet& sheet);
+    // `bytes`, when given, is the property list's file, read already; otherwise it is read here.
+    static bool readSheet(const std::string& plist, const std::string& textureName, Sheet& sheet,
+                          const std::optional<std::vector<uint8_t>>* bytes = nullptr);
     bool addSheet(const std::string& plist, Sheet& sheet);
 
     std::unordered_map<std::string, SpriteFrame*> frames_;

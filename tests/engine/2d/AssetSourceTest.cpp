@@ -5,6 +5,7 @@
 #include "AssetFolderTest.h"
 #include "PictureFixtures.h"
 #include "engine/2d/PropertyList.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Texture.h"
 #include "engine/platform/FolderAssetSource.h"
 
@@ -109,6 +110,38 @@ TEST_F(AssetSourceTest, ASingleThreadSourceIsReadOnTheCallingThreadAndLoadsWhatT
     EXPECT_FALSE(fromMemory[names.size() - 2].found);
     EXPECT_FALSE(fromMemory.back().found);
     EXPECT_EQ(memory_->reads.size(), names.size()) << "each file read once";
+    for (const std::thread::id& reader : memory_->readers) {
+        EXPECT_EQ(reader, std::this_thread::get_id());
+    }
+}
+
+// A format 2 sheet with one 4 x 4 frame named `frame`.
+std::string sheet(const std::string& frame) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict><key>" + frame +
+           "</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{0,0}</string>"
+           "<key>rotated</key><false/><key>sourceColorRect</key><string>{{0,0},{4,4}}</string>"
+           "<key>sourceSize</key><string>{4,4}</string></dict></dict><key>metadata</key><dict>"
+           "<key>format</key><integer>2</integer></dict></dict></plist>";
+}
+
+TEST_F(AssetSourceTest, ABatchOfSheetsReadsASingleThreadSourceOnTheCallingThreadOnly) {
+    std::vector<std::pair<std::string, std::string>> sheets;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "sheets/s" + std::to_string(i);
+        memory_->files[name + ".plist"] = sheet("s" + std::to_string(i) + "_1.png");
+        memory_->files[name + ".png"] = test::encodePng(8, 8, test::makePattern(8, 8, uint32_t(i)));
+        sheets.emplace_back(name + ".plist", name + ".png");
+    }
+    sheets.emplace_back("sheets/missing.plist", "sheets/missing.png");
+    useMemory();
+    engine::SpriteFrameCache::instance().addSpriteFramesMany(sheets);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NE(engine::SpriteFrameCache::instance().getSpriteFrame("s" + std::to_string(i) + "_1.png"),
+                  nullptr)
+            << i;
+    }
+    EXPECT_EQ(memory_->reads.size(), 12u * 2 + 1)
+        << "each sheet and picture once; the missing sheet's picture never";
     for (const std::thread::id& reader : memory_->readers) {
         EXPECT_EQ(reader, std::this_thread::get_id());
     }
