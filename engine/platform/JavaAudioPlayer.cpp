@@ -63,6 +63,7 @@ void JavaAudioPlayer::preloadMusic(const std::string& file) {
 
 void JavaAudioPlayer::playMusic(const std::string& file, bool loop) {
     music_ = MusicState::Playing;
+    currentMusic_ = file;
     ScopedJniEnv env;
     if (!env) {
         return;
@@ -80,6 +81,7 @@ void JavaAudioPlayer::stopMusic(bool releaseData) {
         return; // nothing was ever played
     }
     music_ = MusicState::Stopped;
+    currentMusic_.clear();
     callVoid("stopMusic", "(Z)V", jboolean(releaseData ? JNI_TRUE : JNI_FALSE));
 }
 

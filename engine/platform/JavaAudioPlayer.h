@@ -48,6 +48,10 @@ public:
     void resumeAllEffects() override;
 
     bool isAvailable() const { return class_.isFound(); }
+    // The music last started (playing or paused), "" once stopped or before any; and whether it is
+    // paused. What the player asked of Java, whether Java could play it or not.
+    const std::string& getCurrentMusic() const { return currentMusic_; }
+    bool isMusicPaused() const { return music_ == MusicState::Paused; }
 
 private:
     enum class MusicState { None, Playing, Paused, Stopped };
@@ -58,6 +62,7 @@ private:
     // Mutable: isMusicPlaying() looks up its method on first use.
     mutable JavaStaticClass class_{kClassName};
     MusicState music_ = MusicState::None;
+    std::string currentMusic_;
     bool effectsPaused_ = false;
 };
 

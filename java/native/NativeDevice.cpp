@@ -21,6 +21,8 @@
 namespace {
 
 std::unique_ptr<engine::DeviceHost> gDevice;
+// Owned by gDevice.
+engine::JavaAudioPlayer* gDeviceAudio = nullptr;
 
 } // namespace
 
@@ -30,12 +32,17 @@ engine::DeviceHost* deviceHost() {
     return gDevice.get();
 }
 
+engine::JavaAudioPlayer* deviceAudio() {
+    return gDevice != nullptr ? gDeviceAudio : nullptr;
+}
+
 void quitDeviceGame() {
     if (gDevice == nullptr) {
         return;
     }
     exitGame();
     gDevice.reset();
+    gDeviceAudio = nullptr;
 }
 
 } // namespace native
@@ -63,11 +70,14 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_startOnSurface(JNI
     }
     options.dataDir = engine::ScopedJniEnv::toUtf8(env, dataFolder);
     options.seed = static_cast<unsigned>(seed);
-    options.audio = engine::JavaAudioPlayer::create();
+    std::unique_ptr<engine::JavaAudioPlayer> audio = engine::JavaAudioPlayer::create();
+    gDeviceAudio = audio.get();
+    options.audio = std::move(audio);
     options.renderer = native::makeDeviceRenderer();
     gDevice = std::make_unique<engine::DeviceHost>(std::move(options));
     if (!gDevice->launch()) {
         gDevice.reset();
+        gDeviceAudio = nullptr;
         return JNI_FALSE;
     }
     return JNI_TRUE;

@@ -5,12 +5,15 @@
 
 namespace engine {
 class DeviceHost;
-}
+class JavaAudioPlayer;
+} // namespace engine
 
 namespace native {
 
 // The device game's host, or null when none runs.
 engine::DeviceHost* deviceHost();
+// The device game's sound player, or null when none runs (or no Java VM gave one).
+engine::JavaAudioPlayer* deviceAudio();
 // Takes the game's own exit (save, end) and drops the device host. Does nothing without one.
 void quitDeviceGame();
 // Whether a headless game runs (started, not quit).

@@ -14,6 +14,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/platform/JavaAudioPlayer.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/bridge/AppGrants.h"
@@ -196,10 +197,16 @@ JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_betMultiplier(JNIEnv*,
 }
 
 JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_currentMusic(JNIEnv* env, jclass) {
+    if (const engine::JavaAudioPlayer* device = native::deviceAudio()) {
+        return makeString(env, device->getCurrentMusic());
+    }
     return makeString(env, gHost != nullptr ? gHost->getAudio().currentMusic() : std::string());
 }
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isMusicPaused(JNIEnv*, jclass) {
+    if (const engine::JavaAudioPlayer* device = native::deviceAudio()) {
+        return device->isMusicPaused() ? JNI_TRUE : JNI_FALSE;
+    }
     return gHost != nullptr && gHost->getAudio().isMusicPaused() ? JNI_TRUE : JNI_FALSE;
 }
 

@@ -275,6 +275,8 @@ public class DeviceSurfaceTest {
         tap(START_BUTTON);
         frames(40); // the field's entrance
         check(NativeInterface.screenName().equals("play"), "start pressed in surface pixels: in play");
+        check(NativeInterface.currentMusic().equals("sound/changjing1.mp3") && !NativeInterface.isMusicPaused(),
+              "the play music is current: " + NativeInterface.currentMusic());
         tap(FIELD);
         frames(2);
         if (audio != null) {
@@ -313,6 +315,7 @@ public class DeviceSurfaceTest {
         frames(1);
         final byte[] before = picture(WIDTH, HEIGHT);
         NativeInterface.pause();
+        check(NativeInterface.isMusicPaused(), "the pause pauses the music");
         EglSurface.destroy();
         if (audio != null) {
             final List<String> calls = audioCalls();
@@ -325,8 +328,8 @@ public class DeviceSurfaceTest {
         check(java.util.Arrays.equals(before, picture(WIDTH, HEIGHT)),
               "after the context was lost and made again: the same picture");
         frames(2);
-        check(NativeInterface.screenName().equals("play") && !NativeInterface.isPaused(),
-              "after a new context the game is in play, running");
+        check(NativeInterface.screenName().equals("play") && !NativeInterface.isPaused() && !NativeInterface.isMusicPaused(),
+              "after a new context the game is in play, running, its music too");
         if (audio != null) {
             final List<String> calls = audioCalls();
             audio.addAll(calls);
