@@ -1,6 +1,7 @@
 #include "engine/2d/TextureCache.h"
 
 #include "engine/2d/ImageDecoder.h"
+#include "engine/2d/ImageStructure.h"
 #include "engine/2d/Texture.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
@@ -127,7 +128,10 @@ TextureCache::Loaded TextureCache::decode(const std::string& name, FileBytes fil
         std::vector<uint8_t>& bytes = file.bytes;
         if (pixelsWanted_) {
             DecodedImage image;
-            loaded.ok = ImageDecoder::decode(bytes.data(), bytes.size(), image, &loaded.error);
+            // The same structure check as headless, so that both show the same pictures (libpng
+            // alone would show a file cut off just before its end chunk).
+            loaded.ok = ImageStructure::check(bytes.data(), bytes.size(), &loaded.error) &&
+                        ImageDecoder::decode(bytes.data(), bytes.size(), image, &loaded.error);
             loaded.width = image.width;
             loaded.height = image.height;
             loaded.pixels = std::move(image.pixels);
@@ -143,6 +147,14 @@ TextureCache::Loaded TextureCache::decode(const std::string& name, FileBytes fil
                 return loaded;
             }
             loaded.ok = ImageDecoder::readInfo(file.bytes.data(), file.bytes.size(), info, &loaded.error);
+        }
+        // A window would refuse a picture cut short or damaged; headless shows the same nothing.
+        if (loaded.ok) {
+            if (!file.complete) {
+                file = readFile(name, SIZE_MAX);
+            }
+            loaded.ok =
+                file.found && ImageStructure::check(file.bytes.data(), file.bytes.size(), &loaded.error);
         }
         loaded.width = info.width;
         loaded.height = info.height;

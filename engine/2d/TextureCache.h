@@ -6,8 +6,10 @@
 // and does not touch the file system for that name again until clear().
 //
 // With pixels wanted (the default) a texture is decoded when it is added. Headless hosts turn pixels
-// off: then only the file's header is read, for the size, and a texture decodes itself on its first
-// getPixels(). A file whose body is broken past a sound header therefore loads headless but shows
+// off: then the file's header gives the size and a texture decodes itself on its first getPixels().
+// Either way the file's structure is checked first (ImageStructure: a PNG cut short or a JPEG header
+// that libjpeg refuses yields null), so that headless runs and windows show the same pictures. A
+// file whose compressed data is broken inside a whole structure therefore loads headless but shows
 // nothing when its pixels are asked for.
 //
 // What re-upload keeps: every texture remembers the file it was read from, with or without its
@@ -19,7 +21,7 @@
 // threads of its own and returns when all of them are done; those threads touch no engine object.
 // An asset source that must not be read from several threads is read on the calling thread first;
 // only the decoding is spread then.
-// Headless, it reads the headers on the calling thread: that costs less than starting threads.
+// Headless, it reads the files on the calling thread: that costs less than starting threads.
 #pragma once
 
 #include <cstddef>

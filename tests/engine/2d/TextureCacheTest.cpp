@@ -7,6 +7,7 @@
 #include "engine/2d/Texture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -65,30 +66,49 @@ TEST_F(TextureCacheTest, AMissingOrBrokenPictureIsNullAndLoggedOnce) {
     EXPECT_EQ(cache.getTextureCount(), 0u);
 }
 
-TEST_F(TextureCacheTest, HeadlessLoadingReadsOnlyTheHeader) {
+// `png` with the first byte of its first image data chunk flipped and that chunk's checksum
+// recomputed, so that its chunk structure stays whole.
+std::string withDamagedImageData(std::string png) {
+    const size_t type = png.find("IDAT");
+    const auto byteAt = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(png[at]));
+    };
+    const uint32_t length =
+        byteAt(type - 4) << 24 | byteAt(type - 3) << 16 | byteAt(type - 2) << 8 | byteAt(type - 1);
+    png[type + 4] = static_cast<char>(png[type + 4] ^ 0xFF);
+    const auto crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(png.data() + type), static_cast<uInt>(length + 4)));
+    for (size_t i = 0; i < 4; ++i) {
+        png[type + 4 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+    }
+    return png;
+}
+
+TEST_F(TextureCacheTest, HeadlessLoadingDefersThePixels) {
     const std::vector<uint8_t> pattern = test::makePattern(40, 30);
     const std::string png = test::encodePng(40, 30, pattern);
     write("whole.png", png);
-    // Everything past the header is cut off: only a loader that never looks there gets the size.
-    write("header_only.png", png.substr(0, 40));
     // The frame header lies far past the first bytes that a headless load reads.
     write("camera.jpg", test::encodeJpeg(21, 13, pattern, false, false, 100000));
+    // A whole structure around damaged compressed data (its checksum made good): only decoding finds
+    // the fault.
+    write("bad_data.png", withDamagedImageData(png));
     cache.setPixelsWanted(false);
-    cache.addImages({"whole.png", "header_only.png"});
+    cache.addImages({"whole.png", "bad_data.png"});
     Texture* camera = cache.addImage("camera.jpg");
     Texture* whole = cache.getTexture("whole.png");
-    Texture* headerOnly = cache.getTexture("header_only.png");
+    Texture* badPixels = cache.getTexture("bad_data.png");
     ASSERT_NE(whole, nullptr);
-    ASSERT_NE(headerOnly, nullptr);
+    ASSERT_NE(badPixels, nullptr);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->getWidth(), 21);
     EXPECT_EQ(camera->getHeight(), 13);
-    for (Texture* texture : {whole, headerOnly, camera}) {
+    for (Texture* texture : {whole, badPixels, camera}) {
         EXPECT_FALSE(texture->hasPixels());
         EXPECT_EQ(texture->getPixelVersion(), 0u);
     }
-    EXPECT_EQ(headerOnly->getWidth(), 40);
-    EXPECT_EQ(headerOnly->getHeight(), 30);
+    EXPECT_EQ(badPixels->getWidth(), 40);
+    EXPECT_EQ(badPixels->getHeight(), 30);
 
     // Pixels on demand (a screenshot): decoded once, equal to an eager load.
     const uint8_t* pixels = whole->getPixels();
@@ -98,11 +118,56 @@ TEST_F(TextureCacheTest, HeadlessLoadingReadsOnlyTheHeader) {
     EXPECT_NE(whole->getPixelVersion(), 0u);
     EXPECT_NE(camera->getPixels(), nullptr);
 
-    // The cut file cannot give its pixels: null, one line, no retry.
+    // The damaged data cannot give its pixels: null, one line, no retry.
     EXPECT_TRUE(logLines().empty());
-    EXPECT_EQ(headerOnly->getPixels(), nullptr);
-    EXPECT_EQ(headerOnly->getPixels(), nullptr);
-    EXPECT_EQ(logLinesMentioning("header_only.png"), 1u);
+    EXPECT_EQ(badPixels->getPixels(), nullptr);
+    EXPECT_EQ(badPixels->getPixels(), nullptr);
+    EXPECT_EQ(logLinesMentioning("bad_data.png"), 1u);
+}
+
+// What a window cannot show, headless does not show either: the same pictures are absent.
+TEST_F(TextureCacheTest, HeadlessAndWindowAgreeOnDamagedPictures) {
+    const std::vector<uint8_t> pattern = test::makePattern(40, 30);
+    const std::string png = test::encodePng(40, 30, pattern);
+    const std::string jpeg = test::encodeJpeg(21, 13, pattern);
+    const size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    std::string badTable = jpeg;
+    // The first quantisation table's precision and index byte made impossible.
+    const size_t dqt = jpeg.find("\xFF\xDB");
+    ASSERT_NE(dqt, std::string::npos);
+    badTable[dqt + 4] = '\x3F';
+    std::string badCrc = png;
+    badCrc[png.find("IDAT") + 5] ^= 0x01;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"whole.png", png, true},
+        {"whole.jpg", jpeg, true},
+        {"header_only.png", png.substr(0, 40), false},
+        {"cut_in_data.png", png.substr(0, png.find("IDAT") + 20), false},
+        {"without_end.png", png.substr(0, png.size() - 12), false},
+        {"bad_checksum.png", badCrc, false},
+        {"chunk_past_the_end.png",
+         png.substr(0, 33) + std::string("\x7f\xff\xff\xf0IDAT", 8) + png.substr(41), false},
+        {"jpeg_cut_after_the_frame_header.jpg", jpeg.substr(0, sof + 12), false},
+        {"jpeg_with_a_bad_table.jpg", badTable, false},
+    };
+    for (const Case& c : cases) {
+        write(c.name, c.bytes);
+    }
+    for (const bool pixels : {true, false}) {
+        SCOPED_TRACE(pixels ? "window" : "headless");
+        cache.clear();
+        cache.setPixelsWanted(pixels);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(cache.addImage(c.name) != nullptr, c.shown);
+        }
+    }
 }
 
 TEST_F(TextureCacheTest, ParallelBatchLoadsWhatOneByOneLoadingLoads) {
