@@ -5,9 +5,9 @@
 #include "PictureFixtures.h"
 #include "engine/2d/ImageDecoder.h"
 #include "engine/2d/Texture.h"
+#include "support/DamagedPng.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
 
@@ -66,24 +66,6 @@ TEST_F(TextureCacheTest, AMissingOrBrokenPictureIsNullAndLoggedOnce) {
     EXPECT_EQ(cache.getTextureCount(), 0u);
 }
 
-// `png` with the first byte of its first image data chunk flipped and that chunk's checksum
-// recomputed, so that its chunk structure stays whole.
-std::string withDamagedImageData(std::string png) {
-    const size_t type = png.find("IDAT");
-    const auto byteAt = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(png[at]));
-    };
-    const uint32_t length =
-        byteAt(type - 4) << 24 | byteAt(type - 3) << 16 | byteAt(type - 2) << 8 | byteAt(type - 1);
-    png[type + 4] = static_cast<char>(png[type + 4] ^ 0xFF);
-    const auto crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(png.data() + type), static_cast<uInt>(length + 4)));
-    for (size_t i = 0; i < 4; ++i) {
-        png[type + 4 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
-    }
-    return png;
-}
-
 TEST_F(TextureCacheTest, HeadlessLoadingDefersThePixels) {
     const std::vector<uint8_t> pattern = test::makePattern(40, 30);
     const std::string png = test::encodePng(40, 30, pattern);
@@ -92,7 +74,7 @@ TEST_F(TextureCacheTest, HeadlessLoadingDefersThePixels) {
     write("camera.jpg", test::encodeJpeg(21, 13, pattern, false, false, 100000));
     // A whole structure around damaged compressed data (its checksum made good): only decoding finds
     // the fault.
-    write("bad_data.png", withDamagedImageData(png));
+    write("bad_data.png", test::withDamagedImageData(png));
     cache.setPixelsWanted(false);
     cache.addImages({"whole.png", "bad_data.png"});
     Texture* camera = cache.addImage("camera.jpg");

@@ -15,6 +15,7 @@
 #include "engine/backend/support/TexelTable.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/platform/Assets.h"
+#include "support/DamagedPng.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +288,7 @@ TEST_F(SdlRendererTest, CopiesOfTexturesLiveAndDieWithThem) {
     engine::TextureCache::instance().setPixelsWanted(false);
     writeAtlas("cut.png", 16, 16, {kRed});
     const std::string whole = test::readFile(folder_.file("cut.png"));
-    ASSERT_TRUE(test::writeFile(folder_.file("cut.png"), whole.substr(0, 40)));
+    ASSERT_TRUE(test::writeFile(folder_.file("cut.png"), test::withDamagedImageData(whole)));
     renderer_ = SdlRenderer::createOffscreen(800, 480);
     engine::Sprite* broken = engine::Sprite::create("cut.png");
     ASSERT_NE(broken, nullptr);
