@@ -74,6 +74,14 @@ struct ActionManager::State {
         return action;
     }
 
+    // Takes out, stops and dooms a finished action. Out of line: rare, and kept out of the loop
+    // that steps every action of every frame.
+    [[gnu::noinline]] void finish(Target& target, size_t slot) {
+        Action* action = take(target, slot);
+        action->stop();
+        doomed.push_back(action);
+    }
+
     void sweep() {
         if (!holes || busy > 0) {
             return;
@@ -290,9 +298,7 @@ void ActionManager::update(float dt) {
                 }
                 stepAction(action, dt);
                 if (action->isDone()) {
-                    s.take(*t, si);
-                    action->stop();
-                    s.doomed.push_back(action);
+                    s.finish(*t, si);
                 }
             }
             continue;
