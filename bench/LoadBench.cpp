@@ -5,6 +5,7 @@
 // The sheets are the asset pack's when the build has generated it; otherwise a set of comparable PNG
 // sheets (same names, sizes like the pack's) is written to a temporary folder first.
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Texture.h"
 #include "engine/2d/TextureCache.h"
 #include "engine/platform/Assets.h"
 #include "game/app/PreloadList.h"
@@ -202,6 +203,7 @@ void loadSheets(benchmark::State& state, bool pixels) {
     textures.clear();
     textures.setPixelsWanted(pixels);
     double seconds = 0;
+    double pixelBytes = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         frames.addSpriteFramesMany(p.sheets);
@@ -211,6 +213,14 @@ void loadSheets(benchmark::State& state, bool pixels) {
             return;
         }
         state.PauseTiming();
+        // What the sheets' decoded pixels take in memory.
+        pixelBytes = 0;
+        for (const auto& sheet : p.sheets) {
+            const engine::Texture* texture = textures.getTexture(sheet.second);
+            if (texture != nullptr && texture->hasPixels()) {
+                pixelBytes += double(texture->getWidth()) * double(texture->getHeight()) * 4;
+            }
+        }
         frames.clear();
         textures.clear();
         state.ResumeTiming();
@@ -219,6 +229,7 @@ void loadSheets(benchmark::State& state, bool pixels) {
     if (rawSeconds > 0) {
         state.counters["x_raw"] = seconds / double(state.iterations()) / rawSeconds;
     }
+    state.counters["pixels_MiB"] = pixelBytes / (1024.0 * 1024.0);
 }
 
 void BM_LoadSheets(benchmark::State& state) {
