@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang
+  cmake ninja-build g++ pkg-config clang libclang-rt-dev
   libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libpugixml-dev
   nlohmann-json3-dev libcli11-dev libcairo2-dev libmp3lame-dev libmpg123-dev libstb-dev libdeflate-dev
   libgtest-dev libbenchmark-dev default-jdk-headless
