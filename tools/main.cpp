@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <optional>
 #include <string>
@@ -31,6 +32,18 @@ constexpr const char* kUsage =
 int usage(const std::string& problem) {
     std::fprintf(stderr, "garden-siege-assets: %s\n%s", problem.c_str(), kUsage);
     return 2;
+}
+
+// Makes OUTDIR (and its parents) when missing; returns the problem when it is not a folder that can
+// be used, so that one line says so instead of one line for every file of the pack.
+std::string outDirProblem(const std::string& outDir) {
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    std::error_code kind;
+    if (std::filesystem::is_directory(outDir, kind)) {
+        return {};
+    }
+    return "cannot use " + outDir + " as OUTDIR: " + (error ? error.message() : std::string("not a folder"));
 }
 
 int finish(int code) {
@@ -136,7 +149,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool ok = true;
-    if (request.outDir) {
+    const std::string outDirFault = request.outDir ? outDirProblem(*request.outDir) : std::string();
+    if (!outDirFault.empty()) {
+        std::fprintf(stderr, "garden-siege-assets: %s\n", outDirFault.c_str());
+        ok = false;
+    } else if (request.outDir) {
         const auto start = std::chrono::steady_clock::now();
         const gsassets::GenerateReport report = gsassets::generatePack(*request.outDir);
         const double seconds =

@@ -2,6 +2,7 @@
 // does not know is a usage error that writes nothing.
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -79,6 +80,22 @@ TEST(AssetToolCommandLine, HelpAndListSucceed) {
     EXPECT_NE(test::readFile(folder.file("out.txt")).find("--contact-sheet"), std::string::npos);
     EXPECT_EQ(runTool(folder, {"--list"}), 0);
     EXPECT_NE(test::readFile(folder.file("out.txt")).find("sound/changjing1.mp3\n"), std::string::npos);
+}
+
+// An OUTDIR that cannot be a folder (a file stands there, or in its path) is one message and a failing
+// exit, not one line for every file of the pack; the pages asked for beside it are still drawn.
+TEST(AssetToolCommandLine, AnOutDirThatCannotBeAFolderIsOneMessage) {
+    for (const std::string outDir : {"taken", "taken/pack"}) {
+        SCOPED_TRACE(outDir);
+        test::TempDir folder;
+        test::writeFile(folder.file("taken"), "a file");
+        EXPECT_EQ(runTool(folder, {outDir, "--preview", "preview.png"}), 1);
+        const std::string err = test::readFile(folder.file("err.txt"));
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("cannot use " + outDir + " as OUTDIR"), std::string::npos) << err;
+        EXPECT_EQ(test::readFile(folder.file("taken")), "a file");
+        EXPECT_TRUE(isPngFile(folder.file("preview.png")));
+    }
 }
 
 } // namespace
