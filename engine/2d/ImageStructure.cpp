@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
-#include <zlib.h>
+// The CRC-32 of the PNG format, several times faster than zlib's.
+#include <libdeflate.h>
 
 namespace engine {
 
@@ -96,7 +97,7 @@ bool ImageStructure::checkPng(const uint8_t* data, size_t size, std::string& err
         // libpng refuses a critical chunk whose checksum is wrong; it only warns for the others.
         if (critical) {
             const uint32_t stored = bigEndian(data + at + 8 + length);
-            const auto computed = static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), type, length + 4));
+            const uint32_t computed = libdeflate_crc32(0, type, size_t(length) + 4);
             if (stored != computed) {
                 error = "PNG chunk with a bad checksum";
                 return false;
