@@ -2,8 +2,8 @@
 // each with a move, a looping 6-frame animation and a tint inside a sequence, drawn into a render
 // queue); BM_BaselineFrame does the same arithmetic by hand on plain structs. Their ratio is what
 // the scene graph, the actions and the frame loop cost on top of the work itself.
-#include "engine/2d/RenderQueue.h"
 #include "engine/core/Director.h"
+#include "engine/core/RenderQueue.h"
 #include "tests/engine/core/support/FrameScene.h"
 
 #include <algorithm>

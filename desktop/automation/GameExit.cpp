@@ -1,7 +1,7 @@
 #include "desktop/automation/GameExit.h"
 
-#include "engine/2d/Scene.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "game/app/ManagerScene.h"
 
 ManagerScene* GameExit::rootLayer() {

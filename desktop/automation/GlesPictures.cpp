@@ -1,9 +1,9 @@
 #include "desktop/automation/GlesPictures.h"
 
-#include "engine/2d/RenderQueue.h"
 #include "engine/backend/gles/EglOffscreen.h"
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/core/Director.h"
+#include "engine/core/RenderQueue.h"
 
 std::unique_ptr<GlesPictures> GlesPictures::create(engine::Size design, Fault fault, std::string& error) {
     if (fault == Fault::Context) {

@@ -2,8 +2,8 @@
 
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
-#include "engine/2d/Scene.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 

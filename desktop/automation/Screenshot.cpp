@@ -1,9 +1,9 @@
 #include "desktop/automation/Screenshot.h"
 
 #include "desktop/automation/GlesPictures.h"
-#include "engine/2d/RenderQueue.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/core/View.h"
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 // stepAction: steps an action, the common leaf actions (move by, tint, frame animation) through a
 // direct call chosen by their tag instead of the virtual table. Their step() is final, so the call
-// is the one the virtual table would make; a frame steps a few of them per node.
+// is the one the virtual table would make; a frame steps a few of them per node. The action manager,
+// a floor below, reaches it through stepActionDirect() (engine/core/Action.h).
 #pragma once
 
 #include "engine/2d/Animate.h"

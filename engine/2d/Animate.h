@@ -7,7 +7,7 @@
 // Implemented in Animate.cpp (engine core).
 #pragma once
 
-#include "engine/2d/Action.h"
+#include "engine/core/Action.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/2d/ColorLayer.h"
 
-#include "engine/2d/RenderQueue.h"
 #include "engine/core/Director.h"
+#include "engine/core/RenderQueue.h"
 
 namespace engine {
 

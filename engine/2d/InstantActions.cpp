@@ -1,6 +1,6 @@
 #include "engine/2d/InstantActions.h"
 
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 
 namespace engine {
 

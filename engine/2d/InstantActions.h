@@ -3,7 +3,7 @@
 // Implemented in InstantActions.cpp (engine core).
 #pragma once
 
-#include "engine/2d/Action.h"
+#include "engine/core/Action.h"
 
 #include <functional>
 

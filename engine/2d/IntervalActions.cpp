@@ -1,7 +1,7 @@
 #include "engine/2d/IntervalActions.h"
 
 #include "engine/2d/ActionStep.h"
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // Implemented in IntervalActions.cpp (engine core).
 #pragma once
 
-#include "engine/2d/Action.h"
-#include "engine/2d/Node.h"
+#include "engine/core/Action.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/Node.h"
 
 #include <initializer_list>
 #include <vector>

@@ -6,7 +6,7 @@
 // Implemented in Layer.cpp (engine core).
 #pragma once
 
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 #include "engine/core/Touch.h"
 
 namespace engine {

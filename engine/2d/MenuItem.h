@@ -7,7 +7,7 @@
 // SpriteMenuItem.cpp.
 #pragma once
 
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 
 #include <functional>
 #include <string>

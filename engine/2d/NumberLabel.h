@@ -10,7 +10,7 @@
 // Implemented in NumberLabel.cpp (drawing).
 #pragma once
 
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 
 #include <string>
 #include <utility>

@@ -7,8 +7,8 @@
 // Implemented in ParticleSystem.cpp (drawing).
 #pragma once
 
-#include "engine/2d/Node.h"
-#include "engine/2d/RenderQueue.h"
+#include "engine/core/Node.h"
+#include "engine/core/RenderQueue.h"
 
 #include <memory>
 #include <string>

@@ -200,4 +200,9 @@ void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t p
     }
 }
 
+void visitSpriteDirect(Node* sprite, RenderQueue& queue, const Transform& parentToWorld,
+                       uint8_t parentOpacity, Color3 parentColor) {
+    static_cast<Sprite*>(sprite)->Sprite::visit(queue, parentToWorld, parentOpacity, parentColor);
+}
+
 } // namespace engine

@@ -6,9 +6,9 @@
 // Implemented in Sprite.cpp (engine core).
 #pragma once
 
-#include "engine/2d/Node.h"
-#include "engine/2d/RenderQueue.h"
 #include "engine/2d/SpriteFrame.h"
+#include "engine/core/Node.h"
+#include "engine/core/RenderQueue.h"
 
 #include <string>
 

@@ -1,8 +1,7 @@
 #include "engine/core/ActionManager.h"
 
-#include "engine/2d/Action.h"
-#include "engine/2d/ActionStep.h"
-#include "engine/2d/Node.h"
+#include "engine/core/Action.h"
+#include "engine/core/Node.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -296,7 +295,7 @@ void ActionManager::update(float dt) {
                 if (action == nullptr) {
                     continue;
                 }
-                stepAction(action, dt);
+                stepActionDirect(action, dt);
                 if (action->isDone()) {
                     s.finish(*t, si);
                 }

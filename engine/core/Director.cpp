@@ -1,7 +1,7 @@
 #include "engine/core/Director.h"
 
-#include "engine/2d/Scene.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/Scene.h"
 #include "engine/core/View.h"
 
 namespace engine {

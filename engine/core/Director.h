@@ -11,10 +11,10 @@
 // on the desktop.
 #pragma once
 
-#include "engine/2d/RenderQueue.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Geometry.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/core/Scheduler.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "engine/core/EventDispatcher.h"
 
-#include "engine/2d/Node.h"
-#include "engine/2d/Scene.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>

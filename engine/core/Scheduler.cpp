@@ -1,6 +1,6 @@
 #include "engine/core/Scheduler.h"
 
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 
 #include <algorithm>
 #include <unordered_set>

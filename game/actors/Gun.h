@@ -17,7 +17,7 @@
 // the one wall-clock reading of the game. Main thread only.
 #pragma once
 
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 #include "game/events/EventSender.h"
 
 #include <cstdint>

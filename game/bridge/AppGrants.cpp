@@ -1,7 +1,7 @@
 #include "game/bridge/AppGrants.h"
 
-#include "engine/2d/Scene.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/play/Play.h"

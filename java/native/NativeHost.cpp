@@ -7,13 +7,13 @@
 // the back key, quit and the read-outs serve either.
 // Every call before start or after quit does nothing and reads out neutral values. Like everything
 // in the game, these run on the engine's thread only: the Java side makes every call on one thread.
-#include "engine/2d/Scene.h"
 #include "engine/backend/device/DeviceHost.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/JavaAudioPlayer.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"

@@ -5,10 +5,10 @@
 #include "ProgramRun.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
-#include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "engine/backend/sdl/SdlHost.h"
 
 #include "engine/2d/Layer.h"
-#include "engine/2d/Scene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
+#include "engine/core/Scene.h"
 #include "engine/core/View.h"
 
 #include <SDL.h>

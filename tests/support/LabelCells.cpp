@@ -1,8 +1,8 @@
 #include "support/LabelCells.h"
 
 #include "engine/2d/NumberLabel.h"
-#include "engine/2d/RenderQueue.h"
 #include "engine/2d/Texture.h"
+#include "engine/core/RenderQueue.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "engine/backend/gles/GlesRenderer.h"
 
-#include "engine/2d/RenderQueue.h"
 #include "engine/2d/Texture.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/platform/Log.h"
 
 #include <GLES2/gl2.h>

@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include "engine/2d/RenderQueue.h"
 #include "engine/2d/Texture.h"
+#include "engine/core/RenderQueue.h"
 
 #include <algorithm>
 #include <cmath>

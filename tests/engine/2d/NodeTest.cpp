@@ -1,9 +1,9 @@
 // Nodes: the node-to-parent transform and its round trips, drawing order, colour cascading and the
 // children list.
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 
 #include "engine/2d/Layer.h"
-#include "engine/2d/RenderQueue.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/core/support/EngineFixture.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "AssetFolderTest.h"
 #include "PictureFixtures.h"
-#include "engine/2d/RenderQueue.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/RenderQueue.h"
 
 #include <gtest/gtest.h>
 

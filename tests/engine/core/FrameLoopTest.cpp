@@ -2,8 +2,8 @@
 // pause, and removal with clean-up stopping every callback of a subtree.
 #include "engine/2d/InstantActions.h"
 #include "engine/2d/IntervalActions.h"
-#include "engine/2d/Node.h"
 #include "engine/core/Director.h"
+#include "engine/core/Node.h"
 #include "engine/core/support/EngineFixture.h"
 
 #include <functional>

@@ -2,9 +2,9 @@
 // alive while their own callback runs even when it removes them.
 #include "engine/2d/InstantActions.h"
 #include "engine/2d/IntervalActions.h"
-#include "engine/2d/Node.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/core/Node.h"
 #include "engine/core/RetainedArray.h"
 #include "engine/core/View.h"
 #include "engine/core/support/EngineFixture.h"

@@ -1,8 +1,8 @@
 // Touch and key dispatch: claiming, swallowing, front-to-back order, skipped listeners, changes
 // during a dispatch, cancellation, and removal of nodes from inside handlers.
-#include "engine/2d/Node.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
+#include "engine/core/Node.h"
 #include "engine/core/support/EngineFixture.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // thief's rope), a few zombie states (hit, dying, mirrored), the six cannons aimed and flashing, and
 // the six gun buttons. The test itself checks only that the picture was drawn and saved.
 #include "ActorFixture.h"
-#include "engine/2d/RenderQueue.h"
+#include "engine/core/RenderQueue.h"
 #include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"

@@ -5,9 +5,9 @@
 #include "engine/backend/device/DeviceHost.h"
 
 #include "engine/2d/MenuItem.h"
-#include "engine/2d/Scene.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"

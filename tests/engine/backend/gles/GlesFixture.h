@@ -2,13 +2,13 @@
 // root node to draw, for the renderer's tests. The caches are emptied after each test.
 #pragma once
 
-#include "engine/2d/Node.h"
-#include "engine/2d/RenderQueue.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/TextureCache.h"
 #include "engine/backend/gles/EglOffscreen.h"
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/Node.h"
+#include "engine/core/RenderQueue.h"
 
 #include <gtest/gtest.h>
 #include <memory>

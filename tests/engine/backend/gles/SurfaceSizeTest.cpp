@@ -3,10 +3,10 @@
 // the view as a host maps it, reaches the design point that is drawn at that pixel.
 #include "GlesFixture.h"
 #include "engine/2d/ColorLayer.h"
-#include "engine/2d/Scene.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/core/View.h"
 

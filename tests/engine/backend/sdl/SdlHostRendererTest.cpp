@@ -2,11 +2,11 @@
 // display): OpenGL ES 2.0 by default, the software renderer when asked, and the fall-back with its
 // one-line notice when the context cannot be made or the shader does not compile.
 #include "engine/2d/ColorLayer.h"
-#include "engine/2d/Scene.h"
 #include "engine/backend/gles/EglOffscreen.h"
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/View.h"
 
 #include <SDL.h>

@@ -2,11 +2,11 @@
 // stepping frames and making pictures without files.
 #pragma once
 
-#include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/Texture.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "engine/2d/Animate.h"
 #include "engine/2d/Animation.h"
 #include "engine/2d/IntervalActions.h"
-#include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/Texture.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 
 #include <cstdint>
 #include <vector>

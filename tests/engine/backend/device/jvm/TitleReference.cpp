@@ -3,10 +3,10 @@
 // the SDL back end at each size asked for.
 //
 // Usage: gs_device_title_reference ASSETS FRAMES WIDTHxHEIGHT=OUT.png ...
-#include "engine/2d/RenderQueue.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
+#include "engine/core/RenderQueue.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/2d/Action.h"
+#include "engine/core/Action.h"
 
 #include <algorithm>
 #include <cmath>

@@ -73,7 +73,7 @@ protected:
     // Whether stepping or stopping may run code other than the target's setters (see above).
     bool mayRunUserCode_ = true;
     // Which of the common leaf actions this is (their step() is final), so that the manager and the
-    // composites can step it with a direct call: see stepAction() in ActionStep.h.
+    // composites can step it with a direct call: see stepAction() in engine/2d/ActionStep.h.
     enum class Leaf : uint8_t { None, MoveBy, TintTo, Animate };
     Leaf leaf_ = Leaf::None;
     // For composites, which read it from their parts.
@@ -84,6 +84,11 @@ private:
     friend class ActionManager;
     friend float stepAction(Action* action, float dt);
 };
+
+// Steps an action as stepAction() does: the common leaf actions through a direct call instead of the
+// virtual table. The leaf actions live a floor above this one, so it is defined beside them
+// (engine/2d/ActionStep.cpp); with link-time optimisation the call is inlined into the manager.
+float stepActionDirect(Action* action, float dt);
 
 // An action with a known duration (instant actions: 0).
 class FiniteTimeAction : public Action {

@@ -3,7 +3,7 @@
 // Implemented in Scene.cpp (engine core).
 #pragma once
 
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/2d/Scene.h"
+#include "engine/core/Scene.h"
 
 #include "engine/core/Director.h"
 

@@ -1,7 +1,6 @@
-#include "engine/2d/Node.h"
+#include "engine/core/Node.h"
 
-#include "engine/2d/Action.h"
-#include "engine/2d/Sprite.h"
+#include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 
@@ -434,7 +433,7 @@ void Node::cleanup() {
 inline void Node::visitChild(Node* child, RenderQueue& queue, const Transform& parentToWorld,
                              uint8_t parentOpacity, Color3 parentColor) {
     if (child->isSprite_) {
-        static_cast<Sprite*>(child)->Sprite::visit(queue, parentToWorld, parentOpacity, parentColor);
+        visitSpriteDirect(child, queue, parentToWorld, parentOpacity, parentColor);
     } else {
         child->visit(queue, parentToWorld, parentOpacity, parentColor);
     }

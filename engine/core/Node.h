@@ -259,4 +259,10 @@ private:
     uint64_t eventStamp_ = 0;
 };
 
+// Draws a node whose isSprite_ is set as Sprite::visit does, through a direct call (it is final).
+// Sprites live a floor above this one, so it is defined beside them (engine/2d/Sprite.cpp); with
+// link-time optimisation the call is inlined into Node::visit.
+void visitSpriteDirect(Node* sprite, RenderQueue& queue, const Transform& parentToWorld,
+                       uint8_t parentOpacity, Color3 parentColor);
+
 } // namespace engine
