@@ -5,50 +5,7 @@
 #include "engine/2d/ColorLayer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/Texture.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -77,14 +34,14 @@ TEST_F(GlesSteadyStateTest, AFrameOfASteadySceneAllocatesNothing) {
         root_->visit(queue_, engine::Transform::identity(), 255, engine::kWhite);
         renderer_->render(queue_);
     }
-    const long before = allocations.load();
+    const long before = counting_allocator::allocations.load();
     ASSERT_GT(before, 0); // the counter sees this program's allocations
     for (int i = 0; i < 100; ++i) {
         queue_.clear();
         root_->visit(queue_, engine::Transform::identity(), 255, engine::kWhite);
         renderer_->render(queue_);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(counting_allocator::allocations.load() - before, 0);
     EXPECT_EQ(renderer_->getFrameStats().quads, 301);
     EXPECT_EQ(renderer_->getFirstFailure(), "");
 }
