@@ -13,7 +13,7 @@ namespace assetpack {
 const std::vector<std::pair<std::string, std::string>>& sheets();
 // The two music files and the 14 effects, then the button sound.
 const std::vector<std::string>& sounds();
-// Every picture file named by the Parts (title, play field, heads-up display, zombie extras, modes,
+// Every picture file that the game names (title, play field, heads-up display, zombie extras, modes,
 // dialogs, digit atlases), the particle texture included.
 const std::vector<std::string>& pictures();
 // The particle definition.
