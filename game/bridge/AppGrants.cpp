@@ -4,10 +4,10 @@
 #include "engine/core/Scene.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
+#include "game/app/Saturated.h"
 #include "game/play/Play.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace app_grants {
 
@@ -23,11 +23,6 @@ Play* runningPlay() {
     return root != nullptr ? root->playLayer : nullptr;
 }
 
-int32_t saturatedSum(int32_t a, int32_t b) {
-    const int64_t sum = int64_t(a) + int64_t(b);
-    return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
-}
-
 } // namespace
 
 bool grantGold(int32_t amount) {
@@ -38,7 +33,7 @@ bool grantGold(int32_t amount) {
     if (Play* play = runningPlay()) {
         play->grantGold(amount); // also into the settings object
     } else {
-        manager->gold = saturatedSum(manager->gold, amount);
+        manager->gold = saturatedInt32(int64_t(manager->gold) + amount);
     }
     manager->saveAll();
     return true;
@@ -53,7 +48,7 @@ bool grantShots(int32_t gunType, int32_t shots) {
         play->addBullets(gunType, shots);
     } else {
         int32_t* stock = manager->bulletStock(gunType);
-        *stock = saturatedSum(std::max(*stock, 0), shots);
+        *stock = saturatedInt32(int64_t(std::max(*stock, 0)) + shots);
     }
     manager->saveAll();
     return true;

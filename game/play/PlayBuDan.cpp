@@ -10,11 +10,9 @@
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
 #include "game/app/AppManager.h"
+#include "game/app/Saturated.h"
 #include "game/dialogs/BuyKuang.h"
 #include "game/play/Play.h"
-
-#include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -77,7 +75,7 @@ void Play::addBullets(int type, int shots) {
     GunButton* button = findGunButton(type);
     const int64_t had = button != nullptr ? button->bulletNum : *stock;
     const int64_t sum = had + shots;
-    const int32_t now = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+    const int32_t now = saturatedInt32(sum);
     if (button != nullptr) {
         button->setBulletNum(now); // pops, and stores the stock
     }

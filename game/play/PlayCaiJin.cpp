@@ -15,13 +15,12 @@
 #include "game/actors/Gun.h"
 #include "game/app/AppManager.h"
 #include "game/app/RandomFraction.h"
+#include "game/app/Saturated.h"
 #include "game/dialogs/CaiJinLayer.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "game/play/Play.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -63,10 +62,9 @@ void Play::createCaiJinLayer() {
 
 void Play::onCaiJinEvent(const Event& event, const EventResult* /*result*/) {
     if (event.type == CaiJinLayer::kEventEnd && caiJinLayer != nullptr) {
-        createJieSuanLayer(JieSuoLayer::kCaiJinId, caiJinLayer->killCount,
-                           static_cast<int>(std::clamp<int64_t>(
-                               static_cast<int64_t>(goldWithFlights()) - caiJinLayer->goldAtStart,
-                               std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
+        createJieSuanLayer(
+            JieSuoLayer::kCaiJinId, caiJinLayer->killCount,
+            saturatedInt32(static_cast<int64_t>(goldWithFlights()) - caiJinLayer->goldAtStart));
     }
     // The frame's step that copies goldNum into the settings object is paused under the result:
     // copy it here, so that what is saved is the gold of this moment.

@@ -2,22 +2,14 @@
 #include "engine/Engine.h"
 #include "game/actors/Gun.h"
 #include "game/app/AppManager.h"
+#include "game/app/Saturated.h"
 #include "game/play/Play.h"
 
 #include <array>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 namespace {
-
-// A stored gold value is loaded unchanged, however large or negative; sums saturate instead of
-// overflowing.
-int32_t saturatedGold(int64_t sum) {
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(sum < kMin ? kMin : (sum > kMax ? kMax : sum));
-}
 
 struct BetStep {
     int current;
@@ -86,7 +78,7 @@ void Play::setGoldNum(int value) {
     // Stored even without a label: what the app saves when it goes to the background or exits must
     // be the gold of the last frame, with the rewards still flying to the panel (they are the
     // player's, and a process ended meanwhile must not lose them).
-    AppManager::sharedInstance()->gold = saturatedGold(static_cast<int64_t>(value) + goldInFlight_);
+    AppManager::sharedInstance()->gold = saturatedInt32(static_cast<int64_t>(value) + goldInFlight_);
 }
 
 int64_t Play::goldInFlight() const {
@@ -94,9 +86,9 @@ int64_t Play::goldInFlight() const {
 }
 
 int32_t Play::goldWithFlights() const {
-    return saturatedGold(static_cast<int64_t>(goldNum) + goldInFlight_);
+    return saturatedInt32(static_cast<int64_t>(goldNum) + goldInFlight_);
 }
 
 void Play::addGold(int64_t delta) {
-    goldNum = saturatedGold(static_cast<int64_t>(goldNum) + delta);
+    goldNum = saturatedInt32(static_cast<int64_t>(goldNum) + delta);
 }
