@@ -22,14 +22,6 @@
 
 namespace engine {
 
-namespace {
-
-// Enough for any PNG header and for the start-of-frame marker of most JPEGs; a JPEG whose marker lies
-// further in (large metadata) is read whole.
-constexpr size_t kHeaderBytes = 4 * 1024;
-
-} // namespace
-
 struct TextureCache::Loaded {
     bool ok = false;
     int width = 0;
@@ -42,16 +34,15 @@ struct TextureCache::Loaded {
 // What was read of one file, before decoding.
 struct TextureCache::FileBytes {
     bool found = false;
-    bool complete = false;
     std::vector<uint8_t> bytes;
 };
 
-TextureCache::FileBytes TextureCache::readFile(const std::string& name, size_t limit) {
+TextureCache::FileBytes TextureCache::readFile(const std::string& name) {
     FileBytes file;
     if (name.empty()) {
         return file;
     }
-    std::optional<std::vector<uint8_t>> bytes = Assets::getSource().readPrefix(name, limit, file.complete);
+    std::optional<std::vector<uint8_t>> bytes = Assets::getSource().read(name);
     if (bytes) {
         file.found = true;
         file.bytes = std::move(*bytes);
@@ -108,7 +99,7 @@ void TextureCache::runParallel(size_t count, const std::function<void(size_t)>& 
 
 TextureCache::Loaded TextureCache::load(const std::string& name) const {
     try {
-        return decode(name, readFile(name, pixelsWanted_ ? SIZE_MAX : kHeaderBytes));
+        return decode(name, readFile(name));
     } catch (const std::bad_alloc&) {
         Loaded loaded;
         loaded.error = "out of memory";
@@ -137,25 +128,11 @@ TextureCache::Loaded TextureCache::decode(const std::string& name, FileBytes fil
             loaded.pixels = std::move(image.pixels);
             return loaded;
         }
+        // Headless reads the whole file too, once: a window would refuse a picture cut short or
+        // damaged, and the structure check that shows the same nothing needs every chunk.
         ImageInfo info;
-        loaded.ok = ImageDecoder::readInfo(bytes.data(), bytes.size(), info, &loaded.error);
-        if (!loaded.ok && !file.complete &&
-            ImageDecoder::detectFormat(bytes.data(), bytes.size()) == ImageFormat::Jpeg) {
-            file = readFile(name, SIZE_MAX);
-            if (!file.found) {
-                loaded.error = "unreadable";
-                return loaded;
-            }
-            loaded.ok = ImageDecoder::readInfo(file.bytes.data(), file.bytes.size(), info, &loaded.error);
-        }
-        // A window would refuse a picture cut short or damaged; headless shows the same nothing.
-        if (loaded.ok) {
-            if (!file.complete) {
-                file = readFile(name, SIZE_MAX);
-            }
-            loaded.ok =
-                file.found && ImageStructure::check(file.bytes.data(), file.bytes.size(), &loaded.error);
-        }
+        loaded.ok = ImageDecoder::readInfo(bytes.data(), bytes.size(), info, &loaded.error) &&
+                    ImageStructure::check(bytes.data(), bytes.size(), &loaded.error);
         loaded.width = info.width;
         loaded.height = info.height;
     } catch (const std::bad_alloc&) {
@@ -214,7 +191,7 @@ void TextureCache::addImages(const std::vector<std::string>& names) {
         std::vector<FileBytes> files(wanted.size());
         for (size_t i = 0; i < wanted.size(); ++i) {
             try {
-                files[i] = readFile(wanted[i], SIZE_MAX);
+                files[i] = readFile(wanted[i]);
             } catch (const std::bad_alloc&) {
                 files[i] = FileBytes(); // logged as missing; the other pictures still load
             }

@@ -70,7 +70,7 @@ private:
 
     struct Loaded;
     struct FileBytes;
-    static FileBytes readFile(const std::string& name, size_t limit);
+    static FileBytes readFile(const std::string& name);
     Loaded load(const std::string& name) const;
     Loaded decode(const std::string& name, FileBytes file) const;
     Texture* adopt(const std::string& name, Loaded& loaded);

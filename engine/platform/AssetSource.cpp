@@ -2,12 +2,6 @@
 
 namespace engine {
 
-std::optional<std::vector<uint8_t>> AssetSource::readPrefix(const std::string& name, size_t /*limit*/,
-                                                            bool& complete) {
-    complete = true;
-    return read(name);
-}
-
 std::optional<uint64_t> AssetSource::sizeOf(const std::string& /*name*/) const {
     return std::nullopt;
 }

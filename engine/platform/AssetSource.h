@@ -24,10 +24,6 @@ public:
 
     // The whole file, or nothing when it is absent or unreadable.
     virtual std::optional<std::vector<uint8_t>> read(const std::string& name) = 0;
-    // At least the first `limit` bytes (the whole file when it is shorter; a source may give more);
-    // `complete` tells whether the bytes are the whole file. For reading a picture's header only.
-    virtual std::optional<std::vector<uint8_t>> readPrefix(const std::string& name, size_t limit,
-                                                           bool& complete);
     virtual bool exists(const std::string& name) = 0;
     // The file's size in bytes when the source knows it without reading the file.
     virtual std::optional<uint64_t> sizeOf(const std::string& name) const;

@@ -29,12 +29,6 @@ std::optional<uint64_t> FolderAssetSource::sizeOf(const std::string& name) const
 }
 
 std::optional<std::vector<uint8_t>> FolderAssetSource::read(const std::string& name) {
-    bool complete = false;
-    return readPrefix(name, SIZE_MAX, complete);
-}
-
-std::optional<std::vector<uint8_t>> FolderAssetSource::readPrefix(const std::string& name, size_t limit,
-                                                                  bool& complete) {
     if (name.empty()) {
         return std::nullopt;
     }
@@ -49,14 +43,13 @@ std::optional<std::vector<uint8_t>> FolderAssetSource::readPrefix(const std::str
         return std::nullopt;
     }
     const size_t size = size_t(info.st_size);
-    std::vector<uint8_t> bytes(std::min(size, limit));
+    std::vector<uint8_t> bytes(size);
     const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     const bool failed = std::ferror(file) != 0 || got != bytes.size();
     std::fclose(file);
     if (failed) {
         return std::nullopt;
     }
-    complete = size <= limit;
     return bytes;
 }
 

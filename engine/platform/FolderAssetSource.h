@@ -13,8 +13,6 @@ public:
     explicit FolderAssetSource(const std::string& root);
 
     std::optional<std::vector<uint8_t>> read(const std::string& name) override;
-    std::optional<std::vector<uint8_t>> readPrefix(const std::string& name, size_t limit,
-                                                   bool& complete) override;
     bool exists(const std::string& name) override;
     std::optional<uint64_t> sizeOf(const std::string& name) const override;
     bool allowsConcurrentReads() const override { return true; }
