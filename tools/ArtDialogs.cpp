@@ -261,6 +261,25 @@ Surface resultRow(RowIcon icon, const std::string& caption) {
     return s;
 }
 
+namespace {
+
+// The right half of an offer: three lines of what it brings, and the price plate with its coin.
+// Returns the style in which the price is written on the plate.
+TextStyle offerText(Pen& pen, const char* first, const char* second, const char* third) {
+    TextStyle body = bodyText(17);
+    drawTextLeft(pen, first, 132, 18, body, 262);
+    drawTextLeft(pen, second, 132, 42, body, 262);
+    drawTextLeft(pen, third, 132, 66, body, 262);
+    roundRect(pen, 132, 88, 214, 34, 12);
+    fillStroke(pen, hex(0x4a2a10), hex(0x7a5224), 1.6, 0.9);
+    coinFace(pen, 152, 105, 12);
+    TextStyle price = buttonText(19, hex(0x6a2a00));
+    price.fill = hex(0xffe27a);
+    return price;
+}
+
+} // namespace
+
 Surface stompOffer() {
     const int w = 400, h = 130;
     Surface s(w, h);
@@ -282,15 +301,8 @@ Surface stompOffer() {
     cairo_paint(pen);
     cairo_restore(pen);
     // Right: what it does and what it costs.
-    TextStyle body = bodyText(17);
-    drawTextLeft(pen, "Two giant feet stamp", 132, 18, body, 262);
-    drawTextLeft(pen, "the garden: every zombie", 132, 42, body, 262);
-    drawTextLeft(pen, "falls at once!", 132, 66, body, 262);
-    roundRect(pen, 132, 88, 214, 34, 12);
-    fillStroke(pen, hex(0x4a2a10), hex(0x7a5224), 1.6, 0.9);
-    coinFace(pen, 152, 105, 12);
-    TextStyle price = buttonText(19, hex(0x6a2a00));
-    price.fill = hex(0xffe27a);
+    const TextStyle price =
+        offerText(pen, "Two giant feet stamp", "the garden: every zombie", "falls at once!");
     drawTextLeft(pen, "Price: 1000 gold", 170, 105, price, 170);
     return s;
 }
@@ -303,15 +315,8 @@ Surface refillOffer() {
     roundRect(pen, 22, 17, 96, 96, 16);
     fillStroke(pen, hex(0xf6e6c0), hex(0x7a5224), 2.0, 0.9);
     // Right: what it brings, and the plate on which the game writes the price after the coin.
-    TextStyle body = bodyText(17);
-    drawTextLeft(pen, "This gun is out of shots.", 132, 18, body, 262);
-    drawTextLeft(pen, "Refill it with 25 shots", 132, 42, body, 262);
-    drawTextLeft(pen, "for the price below:", 132, 66, body, 262);
-    roundRect(pen, 132, 88, 214, 34, 12);
-    fillStroke(pen, hex(0x4a2a10), hex(0x7a5224), 1.6, 0.9);
-    coinFace(pen, 152, 105, 12);
-    TextStyle unit = buttonText(19, hex(0x6a2a00));
-    unit.fill = hex(0xffe27a);
+    const TextStyle unit =
+        offerText(pen, "This gun is out of shots.", "Refill it with 25 shots", "for the price below:");
     drawTextLeft(pen, "gold", 290, 105, unit, 52);
     return s;
 }

@@ -152,10 +152,17 @@ struct SdlHost::State {
             view->setFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
         }
         if (gles) {
-            // The drawable may have more pixels than the window has points (a high-density screen).
-            SDL_GL_GetDrawableSize(window, &width, &height);
-            gles->setSurfaceSize(width, height);
+            fitGlesSurface();
         }
+    }
+
+    // The GLES renderer's surface sized to the window's drawable, which may have more pixels than the
+    // window has points (a high-density screen).
+    void fitGlesSurface() {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        gles->setSurfaceSize(width, height);
     }
 
     // An ES 2.0 context on a new GL window, and the GLES renderer started on it; false (and nothing
@@ -200,10 +207,7 @@ struct SdlHost::State {
         if (options.glesFault == GlesFault::Shader) {
             gles->injectFault(GlesRenderer::Fault::ShaderCompile);
         }
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-        gles->setSurfaceSize(drawableWidth, drawableHeight);
+        fitGlesSurface();
         if (!gles->contextCreated()) {
             const std::string cause = gles->getFirstFailure();
             gles->releaseGpuObjects();

@@ -235,11 +235,10 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     }
     // Nearest in software keeps the blits fast and screenshots exact; filtered on a GPU.
     SDL_SetTextureScaleMode(copy, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    uploadBuffer_.resize(size_t(width) * size_t(height));
-    toStraightArgb(pixels, uploadBuffer_.size(), uploadBuffer_.data());
-    SDL_UpdateTexture(copy, nullptr, uploadBuffer_.data(), width * 4);
-    // The conversion buffer is as large as the largest picture so far: it goes, not kept for the run.
-    std::vector<uint32_t>().swap(uploadBuffer_);
+    // The conversion buffer lives for this upload only: it is as large as the picture.
+    std::vector<uint32_t> argb(size_t(width) * size_t(height));
+    toStraightArgb(pixels, argb.size(), argb.data());
+    SDL_UpdateTexture(copy, nullptr, argb.data(), width * 4);
     uploaded_[copy] = texture;
     texture->setBackendHandle(this, copy, texture->getPixelVersion(), releaseUpload);
     // A window's renderer keeps its copy for as long as the window lives (on the GPU, or in SDL's

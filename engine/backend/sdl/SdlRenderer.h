@@ -86,7 +86,6 @@ private:
     SDL_BlendMode runBlend_ = SDL_BLENDMODE_BLEND;
     float scaleX_ = 1;
     float scaleY_ = 1;
-    std::vector<uint32_t> uploadBuffer_;
 };
 
 } // namespace engine
