@@ -245,12 +245,7 @@ TEST_F(SdlRendererTest, EveryPixelShowsItsTexel) {
         sprites.push_back(sprite);
     }
     draw();
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        const test::TexelCase& c = test::kTexelCases[i];
-        const test::TexelCheck check = test::checkTexels(c, sprites[i], pixels_, 800, 480);
-        EXPECT_EQ(check.pixels, int(c.rect.size.width * c.rect.size.height)) << c.name;
-        EXPECT_EQ(check.wrong, 0) << c.name << ":" << check.first;
-    }
+    test::expectEveryPixelShowsItsTexel(sprites, pixels_, 800, 480);
 }
 
 TEST_F(SdlRendererTest, CopiesOfTexturesLiveAndDieWithThem) {

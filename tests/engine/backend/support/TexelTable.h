@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,18 @@ inline TexelCheck checkTexels(const TexelCase& c, const engine::Sprite* sprite,
         }
     }
     return check;
+}
+
+// Expects every pixel of each sprite (the one made from the case of the same index) to show exactly its
+// texel on the canvas.
+inline void expectEveryPixelShowsItsTexel(const std::vector<engine::Sprite*>& sprites,
+                                          const std::vector<uint8_t>& rgba, int width, int height) {
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const TexelCase& c = kTexelCases[i];
+        const TexelCheck check = checkTexels(c, sprites[i], rgba, width, height);
+        EXPECT_EQ(check.pixels, int(c.rect.size.width * c.rect.size.height)) << c.name;
+        EXPECT_EQ(check.wrong, 0) << c.name << ":" << check.first;
+    }
 }
 
 } // namespace test
