@@ -60,6 +60,18 @@ bool visible(const std::string& picture) {
     return SceneButtons::find(picture).has_value();
 }
 
+// Whether a touch at `at` would press a gun button or the bet button; `buttons` are the scene's,
+// front to back.
+bool changesGunOrBet(const std::vector<SceneButtons::Button>& buttons, engine::Vec2 at) {
+    for (const SceneButtons::Button& button : buttons) {
+        if (button.box.containsPoint(at)) {
+            // The front-most button under the finger is the one it presses.
+            return button.picture == kBetPicture || dynamic_cast<const GunButton*>(button.item) != nullptr;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 AutoplayBot::AutoplayBot(const Options& options) : options_(options), random_(options.seed) {
@@ -97,16 +109,6 @@ void AutoplayBot::lift(CommandRunner& runner) {
 
 bool AutoplayBot::pending(const Press& press, int now) const {
     return press.before == now && frame_ - press.frame < kPressFrames;
-}
-
-bool AutoplayBot::changesGunOrBet(engine::Vec2 at) {
-    for (const SceneButtons::Button& button : SceneButtons::list()) {
-        if (button.box.containsPoint(at)) {
-            // The front-most button under the finger is the one it presses.
-            return button.picture == kBetPicture || dynamic_cast<const GunButton*>(button.item) != nullptr;
-        }
-    }
-    return false;
 }
 
 bool AutoplayBot::keepGunAndBet(CommandRunner& runner, const Play& play, int gun, int bet) {
@@ -417,14 +419,14 @@ void AutoplayBot::actRandom(CommandRunner& runner, const Play* play) {
             return;
         }
         const engine::Vec2 at{button.box.getMidX(), button.box.getMidY()};
-        if (fixed && changesGunOrBet(at)) {
+        if (fixed && changesGunOrBet(buttons, at)) {
             return;
         }
         send(runner, point("tap", at));
     } else if (r < 0.87) {
         const engine::Vec2 at{static_cast<float>(uniform(0, kWidth)),
                               static_cast<float>(uniform(0, kHeight))};
-        if (fixed && changesGunOrBet(at)) {
+        if (fixed && changesGunOrBet(SceneButtons::list(), at)) {
             return;
         }
         send(runner, point("tap", at));

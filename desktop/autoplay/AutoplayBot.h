@@ -72,8 +72,6 @@ private:
     void measureWalks(const Play& play);
     // With a gun or bet asked for: one step toward them (true), or false when they hold.
     bool keepGunAndBet(CommandRunner& runner, const Play& play, int gun, int bet);
-    // Whether a touch at `at` would press a gun button or the bet button.
-    static bool changesGunOrBet(engine::Vec2 at);
     // Where to touch so that the bullet meets `enemy`; false when it cannot.
     bool leadPoint(const Play& play, const Enemy& enemy, engine::Vec2& point) const;
     const Enemy* chooseTarget(const Play& play) const;

@@ -47,11 +47,10 @@ std::string checkGunButtons(const Play* play, const PlayLedger& ledger) {
     if (focused != 1) {
         return std::to_string(focused) + " gun buttons have the focus";
     }
-    const AppManager* app = AppManager::sharedInstance();
-    const int32_t stocks[] = {app->bullet2, app->bullet3, app->bullet4, app->bullet5, app->bullet6};
+    AppManager* app = AppManager::sharedInstance();
     for (int gun = 1; gun <= 5; ++gun) {
-        if (stocks[gun - 1] < ledger.stockFloor(gun)) {
-            return "the stock of gun " + std::to_string(gun) + " is " + std::to_string(stocks[gun - 1]);
+        if (const int32_t stock = *app->bulletStock(gun); stock < ledger.stockFloor(gun)) {
+            return "the stock of gun " + std::to_string(gun) + " is " + std::to_string(stock);
         }
     }
     return {};

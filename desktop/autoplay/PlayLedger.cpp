@@ -7,13 +7,13 @@
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
 #include "game/app/AppManager.h"
+#include "game/app/Saturated.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "game/dialogs/Tips.h"
 #include "game/play/Play.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
@@ -101,16 +101,14 @@ void PlayLedger::startAccount(const Play* play) {
     inShouHu_ = play->inShouHu;
     guardResult_ = 0;
     stocks_.fill(kUnseenStock);
-    const AppManager* app = AppManager::sharedInstance();
-    const int32_t stocks[] = {app->bullet2, app->bullet3, app->bullet4, app->bullet5, app->bullet6};
-    for (size_t gun = 0; gun < stockFloors_.size(); ++gun) {
-        stockFloors_[gun] = std::min<int32_t>(0, stocks[gun]);
+    AppManager* app = AppManager::sharedInstance();
+    for (int gun = 1; gun <= static_cast<int>(stockFloors_.size()); ++gun) {
+        stockFloors_[static_cast<size_t>(gun - 1)] = std::min<int32_t>(0, *app->bulletStock(gun));
     }
 }
 
 void PlayLedger::book(int64_t delta) {
-    expected_ = std::clamp<int64_t>(expected_ + delta, std::numeric_limits<int32_t>::min(),
-                                    std::numeric_limits<int32_t>::max());
+    expected_ = saturatedInt32(expected_ + delta);
 }
 
 PlayLedger::Feature PlayLedger::currentFeature(const Play* play) const {

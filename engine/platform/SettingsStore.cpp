@@ -434,11 +434,15 @@ bool SettingsStore::flush() {
     // the store itself has not been touched yet. Messages name the store, the file the player knows.
     int fd = -1;
     std::string temporary;
+    // Only a temporary file of our own is removed, never one that another process made under the name.
+    bool created = false;
     const auto abandon = [&](const char* what) {
         const std::string message =
             std::string("cannot save ") + path_ + ": " + what + ": " + errorText(errno);
         if (fd >= 0) {
             ::close(fd);
+        }
+        if (created) {
             ::unlink(temporary.c_str());
         }
         return fail(message);
@@ -465,6 +469,7 @@ bool SettingsStore::flush() {
     if (fd < 0) {
         return abandon("cannot create a temporary file beside it");
     }
+    created = true;
     if ((errno = hook(DiskStep::Write, temporary)) != 0) {
         return abandon("cannot write");
     }
@@ -484,18 +489,12 @@ bool SettingsStore::flush() {
     if ((errno = hook(DiskStep::SyncFile, temporary)) != 0 || ::fsync(fd) != 0) {
         return abandon("cannot sync");
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        fd = -1;
-        ::unlink(temporary.c_str());
-        errno = error;
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
         return abandon("cannot close");
     }
-    fd = -1;
     if ((errno = hook(DiskStep::Rename, path_)) != 0 || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
         return abandon("cannot put the new file in place");
     }
 
