@@ -8,34 +8,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <png.h>
 #include <system_error>
 #include <vector>
-
-namespace {
-
-// The canvas is opaque: written as 8-bit RGB.
-std::string writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
-        rgb[i * 3] = rgba[i * 4];
-        rgb[i * 3 + 1] = rgba[i * 4 + 1];
-        rgb[i * 3 + 2] = rgba[i * 4 + 2];
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr) == 0) {
-        const std::string reason = image.message[0] != '\0' ? image.message : "write failed";
-        png_image_free(&image);
-        return "cannot write " + path + ": " + reason;
-    }
-    return {};
-}
-
-} // namespace
 
 std::string Screenshot::save(const std::string& path, GlesPictures* gles) {
     std::error_code ignored;
@@ -51,7 +25,10 @@ std::string Screenshot::save(const std::string& path, GlesPictures* gles) {
         if (!gles->draw(rgba, width, height, error)) {
             return "cannot draw a screenshot: " + error;
         }
-        return writePng(path, rgba, width, height);
+        if (!engine::SdlRenderer::writeCanvasPng(path, rgba, width, height, &error)) {
+            return error;
+        }
+        return {};
     }
     engine::Director& director = engine::Director::instance();
     const engine::View* view = director.getView();

@@ -367,9 +367,11 @@ bool SdlRenderer::savePng(const std::string& path, std::string* error) const {
     std::vector<uint8_t> rgba;
     int width = 0;
     int height = 0;
-    if (!readPixels(rgba, width, height, error)) {
-        return false;
-    }
+    return readPixels(rgba, width, height, error) && writeCanvasPng(path, rgba, width, height, error);
+}
+
+bool SdlRenderer::writeCanvasPng(const std::string& path, const std::vector<uint8_t>& rgba, int width,
+                                 int height, std::string* error) {
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
     for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
         std::copy(&rgba[i * 4], &rgba[i * 4] + 3, &rgb[i * 3]);

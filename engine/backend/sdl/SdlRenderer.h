@@ -59,6 +59,10 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height, std::string* error = nullptr) const;
     // readPixels() written to `path` as an 8-bit RGB PNG (the canvas is opaque).
     bool savePng(const std::string& path, std::string* error = nullptr) const;
+    // Straight RGBA8 pixels of an opaque canvas, top row first, written to `path` as an 8-bit RGB PNG
+    // (alpha dropped): the one writer of screenshots, whichever renderer drew them.
+    static bool writeCanvasPng(const std::string& path, const std::vector<uint8_t>& rgba, int width,
+                               int height, std::string* error = nullptr);
 
     SDL_Renderer* getTarget() const { return target_; }
     bool isSoftware() const { return software_; }
