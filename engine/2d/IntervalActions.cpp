@@ -301,7 +301,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
     double sum = 0;
     float longest = 0;
     adoptParts(parts, sum, longest);
-    duration_ = static_cast<float>(sum);
+    setDuration(static_cast<float>(sum));
     return true;
 }
 
@@ -364,7 +364,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& parts) {
     double sum = 0;
     float longest = 0;
     adoptParts(parts, sum, longest);
-    duration_ = longest;
+    setDuration(longest);
     return true;
 }
 
@@ -432,7 +432,7 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     inner_ = action;
     mayRunUserCode_ = mayRunUserCode(action);
     times_ = times;
-    duration_ = static_cast<float>(double(action->getDuration()) * times);
+    setDuration(static_cast<float>(double(action->getDuration()) * times));
     return true;
 }
 

@@ -188,7 +188,7 @@ void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displ
     appendQuad(queue, nodeToWorld, displayedColor);
 }
 
-void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
+[[gnu::always_inline]] inline void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
                    Color3 parentColor) {
     if (!children_.empty()) {
         Node::visit(queue, parentToWorld, parentOpacity, parentColor);

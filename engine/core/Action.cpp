@@ -30,7 +30,7 @@ bool IntervalAction::initWithDuration(float duration) {
     if (!std::isfinite(duration) || duration < 0) {
         return false;
     }
-    duration_ = duration;
+    setDuration(duration);
     return true;
 }
 

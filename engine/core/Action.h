@@ -29,7 +29,6 @@
 
 #include "engine/core/Object.h"
 
-#include <limits>
 
 namespace engine {
 
@@ -138,36 +137,25 @@ protected:
 
     // False for a negative or non-finite duration.
     bool initWithDuration(float duration);
-    // Progress for the elapsed time: min(1, elapsed / duration), 1 for duration 0. A multiplication
-    // by the cached inverse: a division's latency per step was a large share of a frame.
-    float progress() const {
-        if (duration_ <= 0) {
-            return 1.0f;
-        }
-        if (inverseFor_ != duration_) {
-            inverseFor_ = duration_;
-            inverse_ = 1.0 / double(duration_);
-        }
-        const double t = elapsed_ * inverse_;
-        return static_cast<float>(t < 1.0 ? t : 1.0);
+    // Sets the duration and the inverse that progress() multiplies by (a division's latency per
+    // step was a large share of a frame).
+    void setDuration(float duration) {
+        duration_ = duration;
+        inverse_ = duration > 0 ? 1.0 / double(duration) : 0.0;
     }
+    // Progress for the elapsed time: min(1, elapsed / duration), 1 for duration 0.
+    float progress() const { return duration_ > 0 ? runningProgress() : 1.0f; }
     double elapsed_ = 0;
 
 private:
-    // progress() while elapsed < duration, the case of every step but the last.
-    // inverseFor_ only ever holds a positive duration (or NaN, before the first), so matching it
-    // also says that the duration is positive.
+    // progress() for a positive duration, the case of every step but the last.
     float runningProgress() const {
-        if (inverseFor_ == duration_) {
-            const double t = elapsed_ * inverse_;
-            return static_cast<float>(t < 1.0 ? t : 1.0);
-        }
-        return progress();
+        const double t = elapsed_ * inverse_;
+        return static_cast<float>(t < 1.0 ? t : 1.0);
     }
 
-    // 1 / duration, for progress(); recomputed when the duration changes.
-    mutable float inverseFor_ = std::numeric_limits<float>::quiet_NaN();
-    mutable double inverse_ = 0;
+    // 1 / duration for a positive duration, else 0; kept by setDuration().
+    double inverse_ = 0;
 };
 
 class InstantAction : public FiniteTimeAction {

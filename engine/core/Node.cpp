@@ -267,7 +267,6 @@ uint8_t Node::getDisplayedOpacity() const {
 // --- transforms ---
 
 void Node::updateLocalTransform() const {
-    transformDirty_ = false;
     Transform& t = localTransform_;
     if (shapeDirty_) {
         shapeDirty_ = false;

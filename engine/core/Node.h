@@ -25,7 +25,6 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Object.h"
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -64,20 +63,11 @@ public:
     void setTag(int tag) { tag_ = tag; }
 
     // --- geometry ---
-    // Without a branch: a node under a slow move changes its position on some frames and not on
-    // others, and a branch on that would be mispredicted every few frames.
+    // The old value is kept when equal, so a -0 never replaces a 0. Inline and without a branch
+    // on whether the node moved: a slow move changes the position on some frames only.
     void setPosition(Vec2 position) {
-        // Both compared, never short-circuited, and the result blended by bits (the old value is
-        // kept when equal, so a -0 never replaces a 0).
-        const bool changed = (position_.x != position.x) | (position_.y != position.y);
-        const uint32_t keep = uint32_t(changed) - 1u; // all ones when unchanged
-        auto blend = [keep](float now, float next) {
-            return std::bit_cast<float>((std::bit_cast<uint32_t>(now) & keep) |
-                                        (std::bit_cast<uint32_t>(next) & ~keep));
-        };
-        position_.x = blend(position_.x, position.x);
-        position_.y = blend(position_.y, position.y);
-        transformDirty_ = transformDirty_ | changed;
+        position_.x = position_.x == position.x ? position_.x : position.x;
+        position_.y = position_.y == position.y ? position_.y : position.y;
     }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
@@ -127,7 +117,6 @@ public:
         } else {
             // The translation always: cheaper than a branch on whether the node moved, which a
             // slow move makes unpredictable.
-            transformDirty_ = false;
             updateTranslation();
         }
         return localTransform_;
@@ -206,10 +195,7 @@ protected:
     static void visitChild(Node* child, RenderQueue& queue, const Transform& parentToWorld,
                            uint8_t parentOpacity, Color3 parentColor);
     // For changes of anything but the position (anchor, size, scale, rotation, ignoring the anchor).
-    void markTransformDirty() {
-        transformDirty_ = true;
-        shapeDirty_ = true;
-    }
+    void markTransformDirty() { shapeDirty_ = true; }
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
@@ -237,8 +223,6 @@ protected:
     bool isSprite_ = false;
 
     mutable Transform localTransform_;
-    // Set by every change (a move sets only this one).
-    mutable bool transformDirty_ = true;
     // Set by every change but a move: the parts of the transform that do not depend on the
     // position (a, b, c, d, the anchor in points and where it lands) need recomputing.
     mutable bool shapeDirty_ = true;
