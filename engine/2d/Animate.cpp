@@ -21,6 +21,7 @@ bool Animate::init(Animation* animation) {
     animation_ = animation;
     frameCount_ = static_cast<int>(animation->getFrames().size());
     totalFrames_ = frameCount_ * static_cast<int>(std::max(1u, animation->getLoops()));
+    frames_ = animation->getFrames().data();
     delay_ = animation->getDelayPerFrame();
     inverseDelay_ = delay_ > 0 ? 1.0 / delay_ : 0;
     mayRunUserCode_ = false;
@@ -52,20 +53,6 @@ void Animate::startWithTarget(Node* target) {
         originalFrame_->release();
     }
     originalFrame_ = original;
-}
-
-void Animate::update(float t) {
-    if (sprite_ == nullptr || frameCount_ == 0) {
-        return;
-    }
-    int index = totalFrames_ - 1;
-    if (t < 1.0f && delay_ > 0) {
-        index = std::min(index, static_cast<int>(elapsed_ * inverseDelay_));
-    }
-    if (index != lastFrameIndex_) {
-        lastFrameIndex_ = index;
-        sprite_->setSpriteFrame(animation_->getFrames()[static_cast<size_t>(index % frameCount_)]);
-    }
 }
 
 void Animate::stop() {

@@ -7,7 +7,10 @@
 // Implemented in Animate.cpp (engine core).
 #pragma once
 
+#include "engine/2d/Sprite.h"
 #include "engine/core/Action.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -23,7 +26,20 @@ public:
     ~Animate() override;
     void startWithTarget(Node* target) override;
     float step(float dt) final { return stepLeaf<Animate>(dt); }
-    void update(float t) final;
+    // Inline, so that a step that shows the same frame costs no call.
+    void update(float t) final {
+        if (sprite_ == nullptr || frameCount_ == 0) {
+            return;
+        }
+        int index = totalFrames_ - 1;
+        if (t < 1.0f && delay_ > 0) {
+            index = std::min(index, static_cast<int>(elapsed_ * inverseDelay_));
+        }
+        if (index != lastFrameIndex_) {
+            lastFrameIndex_ = index;
+            sprite_->setSpriteFrame(frames_[index % frameCount_]);
+        }
+    }
     void stop() override;
     Animation* getAnimation() const { return animation_; }
 
@@ -36,6 +52,7 @@ protected:
     // The target when it is a Sprite (null otherwise), found once per start.
     Sprite* sprite_ = nullptr;
     // From the animation (which never changes its frames), so a step need not read it.
+    SpriteFrame* const* frames_ = nullptr;
     int frameCount_ = 0;
     int totalFrames_ = 0;
     double delay_ = 0;
