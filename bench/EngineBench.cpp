@@ -23,7 +23,8 @@ void BM_EngineFrame(benchmark::State& state) {
     director.setRenderer(&renderer);
     Scene* scene = Scene::create();
     director.runScene(scene);
-    enginetest::buildFrameScene(scene);
+    FrameSceneSpec spec; spec.sprites = int(state.range(0));
+    enginetest::buildFrameScene(scene, spec);
     for (int i = 0; i < 120; ++i) {
         director.stepFrame(1.0f / 60);
     }
@@ -33,7 +34,7 @@ void BM_EngineFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(renderer.quads);
     director.reset();
 }
-BENCHMARK(BM_EngineFrame);
+BENCHMARK(BM_EngineFrame)->Arg(10)->Arg(100)->Arg(1000);
 
 // The same scene as plain data, updated and drawn by hand with the engine's arithmetic: the
 // additive move (start, previous), the animation index from the exact elapsed time, the tint
@@ -67,7 +68,7 @@ uint8_t multiply(uint8_t a, uint8_t b) {
 
 void BM_BaselineFrame(benchmark::State& state) {
     using namespace engine;
-    const FrameSceneSpec spec;
+    FrameSceneSpec spec; spec.sprites = int(state.range(0));
     std::vector<PlainFrame> frames;
     const float sheetWidth = float(spec.cell * spec.frames);
     for (int i = 0; i < spec.frames; ++i) {
@@ -139,6 +140,6 @@ void BM_BaselineFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_BaselineFrame);
+BENCHMARK(BM_BaselineFrame)->Arg(10)->Arg(100)->Arg(1000);
 
 } // namespace

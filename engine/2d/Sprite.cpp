@@ -150,23 +150,25 @@ inline void Sprite::appendQuad(RenderQueue& queue, const Transform& nodeToWorld,
     if (!drawable_) {
         return;
     }
-    // The slot first: only the transform, the colour and this sprite stay live across a growth.
-    RenderQuad& quad = queue.append();
-    const Transform& t = nodeToWorld;
-    // Each product of the transform with an edge once: the same sums as applying the transform
-    // to each corner, a*x + c*y + tx and b*x + d*y + ty, without computing a product twice.
-    const float* x = quad_.x;
-    const float* y = quad_.y;
-    const float ax0 = t.a * x[0], ax1 = t.a * x[1];
-    const float bx0 = t.b * x[0], bx1 = t.b * x[1];
-    const float cy0 = t.c * y[0], cy1 = t.c * y[1];
-    const float dy0 = t.d * y[0], dy1 = t.d * y[1];
+    // Everything read first, into locals: the writes to the queue's slot may not alias this
+    // sprite or the transform then, and the compiler needs no overlap checks.
+    const Transform t = nodeToWorld;
+    const FrameQuad q = quad_;
+    Texture* const texture = texture_;
+    const BlendMode blend = blend_;
     uint32_t color;
     std::memcpy(&color, &displayedColor, sizeof color);
-    const bool simple = !rotated_ && t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0 && color == 0xffffffffu;
+    const bool simple = !rotated_ & (t.b == 0) & (t.c == 0) & (t.a > 0) & (t.d > 0) & (color == 0xffffffffu);
+    // Each product of the transform with an edge once: the same sums as applying the transform
+    // to each corner, a*x + c*y + tx and b*x + d*y + ty, without computing a product twice.
+    const float ax0 = t.a * q.x[0], ax1 = t.a * q.x[1];
+    const float bx0 = t.b * q.x[0], bx1 = t.b * q.x[1];
+    const float cy0 = t.c * q.y[0], cy1 = t.c * q.y[1];
+    const float dy0 = t.d * q.y[0], dy1 = t.d * q.y[1];
 
-    quad.texture = texture_;
-    quad.blend = blend_;
+    RenderQuad& quad = queue.append();
+    quad.texture = texture;
+    quad.blend = blend;
     quad.simple = simple;
     RenderVertex* v = quad.vertices;
     v[0].x = ax0 + cy0 + t.tx;
@@ -178,8 +180,8 @@ inline void Sprite::appendQuad(RenderQueue& queue, const Transform& nodeToWorld,
     v[3].x = ax1 + cy1 + t.tx;
     v[3].y = bx1 + dy1 + t.ty;
     for (int i = 0; i < 4; ++i) {
-        v[i].u = quad_.uv[i][0];
-        v[i].v = quad_.uv[i][1];
+        v[i].u = q.uv[i][0];
+        v[i].v = q.uv[i][1];
         v[i].color = displayedColor;
     }
 }
