@@ -1,7 +1,9 @@
-// The engine's overhead per frame: BM_EngineFrame runs one frame of a steady scene (100 sprites,
-// each with a move, a looping 6-frame animation and a tint inside a sequence, drawn into a render
+// The engine's overhead per frame: BM_EngineFrame runs one frame of a steady scene (sprites that
+// each have a move, a looping 6-frame animation and a tint inside a sequence, drawn into a render
 // queue); BM_BaselineFrame does the same arithmetic by hand on plain structs. Their ratio is what
-// the scene graph, the actions and the frame loop cost on top of the work itself.
+// the scene graph, the actions and the frame loop cost on top of the work itself. The argument is
+// the number of sprites: 100 is the measure; 10 (everything in the first-level cache) and 1000 show
+// how much of the ratio is memory.
 #include "engine/core/Director.h"
 #include "engine/core/RenderQueue.h"
 #include "tests/engine/core/support/FrameScene.h"
@@ -23,7 +25,8 @@ void BM_EngineFrame(benchmark::State& state) {
     director.setRenderer(&renderer);
     Scene* scene = Scene::create();
     director.runScene(scene);
-    FrameSceneSpec spec; spec.sprites = int(state.range(0));
+    FrameSceneSpec spec;
+    spec.sprites = int(state.range(0));
     enginetest::buildFrameScene(scene, spec);
     for (int i = 0; i < 120; ++i) {
         director.stepFrame(1.0f / 60);
@@ -68,7 +71,8 @@ uint8_t multiply(uint8_t a, uint8_t b) {
 
 void BM_BaselineFrame(benchmark::State& state) {
     using namespace engine;
-    FrameSceneSpec spec; spec.sprites = int(state.range(0));
+    FrameSceneSpec spec;
+    spec.sprites = int(state.range(0));
     std::vector<PlainFrame> frames;
     const float sheetWidth = float(spec.cell * spec.frames);
     for (int i = 0; i < spec.frames; ++i) {

@@ -145,7 +145,8 @@ void Sprite::cacheQuad() {
 
 static_assert(sizeof(Color4) == sizeof(uint32_t), "a colour compares as one word");
 
-// Inline in both callers: the tree walk of a sprite without children draws without a call.
+// Left to the compiler, which keeps it a call from the tree walk: forced into the walk's loop it
+// measured slower.
 inline void Sprite::appendQuad(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) {
     if (!drawable_) {
         return;
@@ -190,8 +191,9 @@ void Sprite::draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displ
     appendQuad(queue, nodeToWorld, displayedColor);
 }
 
-[[gnu::always_inline]] inline void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld, uint8_t parentOpacity,
-                   Color3 parentColor) {
+// Inline, and only called in this file: by the virtual table and by visitSpriteDirect.
+[[gnu::always_inline]] inline void Sprite::visit(RenderQueue& queue, const Transform& parentToWorld,
+                                                 uint8_t parentOpacity, Color3 parentColor) {
     if (!children_.empty()) {
         Node::visit(queue, parentToWorld, parentOpacity, parentColor);
         return;

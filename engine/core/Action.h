@@ -29,7 +29,6 @@
 
 #include "engine/core/Object.h"
 
-
 namespace engine {
 
 class Node;
