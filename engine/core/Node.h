@@ -197,37 +197,21 @@ protected:
     // For changes of anything but the position (anchor, size, scale, rotation, ignoring the anchor).
     void markTransformDirty() { shapeDirty_ = true; }
 
-    std::vector<Node*> children_;
+    // The fields are in three groups. First what a steady frame does not touch; then the event
+    // dispatcher's and the walk's private bookkeeping; last what every frame reads or writes (the
+    // walk, the actions), so that it sits in as few cache lines as it can, right before a sprite's
+    // own drawing data.
     Node* parent_ = nullptr;
     int localZOrder_ = 0;
     int tag_ = kInvalidTag;
     bool childrenDirty_ = false;
-
-    Vec2 position_;
+    bool cascadeColor_ = false;
+    bool cascadeOpacity_ = false;
     Vec2 anchor_;
     Size contentSize_;
     float scaleX_ = 1;
     float scaleY_ = 1;
     float rotation_ = 0;
-    bool ignoreAnchor_ = false;
-    bool visible_ = true;
-
-    Color3 color_ = kWhite;
-    uint8_t opacity_ = 255;
-    bool cascadeColor_ = false;
-    bool cascadeOpacity_ = false;
-
-    bool running_ = false;
-    bool paused_ = false;
-    // Set by Sprite's constructor: tells a sprite apart without a dynamic_cast.
-    bool isSprite_ = false;
-
-    mutable Transform localTransform_;
-    // Set by every change but a move: the parts of the transform that do not depend on the
-    // position (a, b, c, d, the anchor in points and where it lands) need recomputing.
-    mutable bool shapeDirty_ = true;
-    mutable Vec2 anchorInPoints_;
-    mutable Vec2 anchorOffset_;
 
 private:
     friend class EventDispatcher;
@@ -241,6 +225,24 @@ private:
     uint32_t listenerCount_ = 0;
     uint32_t eventOrder_ = 0;
     uint64_t eventStamp_ = 0;
+
+protected:
+    std::vector<Node*> children_;
+    Vec2 position_;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+    Color3 color_ = kWhite;
+    uint8_t opacity_ = 255;
+    bool running_ = false;
+    bool paused_ = false;
+    // Set by Sprite's constructor: tells a sprite apart without a dynamic_cast.
+    bool isSprite_ = false;
+    // Set by every change but a move: the parts of the transform that do not depend on the
+    // position (a, b, c, d, the anchor in points and where it lands) need recomputing.
+    mutable bool shapeDirty_ = true;
+    mutable Transform localTransform_;
+    mutable Vec2 anchorInPoints_;
+    mutable Vec2 anchorOffset_;
 };
 
 // Draws a node whose isSprite_ is set as Sprite::visit does, through a direct call (it is final).
