@@ -37,7 +37,8 @@ public:
         }
         if (index != lastFrameIndex_) {
             lastFrameIndex_ = index;
-            sprite_->setSpriteFrame(frames_[index % frameCount_]);
+            // Past the first loop only when the animation loops: no division on the common path.
+            sprite_->setSpriteFrame(frames_[index < frameCount_ ? index : index % frameCount_]);
         }
     }
     void stop() override;
