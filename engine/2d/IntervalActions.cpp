@@ -308,20 +308,23 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& parts) {
 void Sequence::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     current_ = 0;
+    part_ = nullptr;
     if (parts_.empty()) {
         done_ = true;
     } else {
-        parts_[0]->startWithTarget(target);
+        part_ = parts_[0];
+        part_->startWithTarget(target);
     }
 }
 
 float Sequence::step(float dt) {
-    if (done_ || target_ == nullptr) {
+    if (done_ || target_ == nullptr || part_ == nullptr) {
         return dt;
     }
     float remaining = dt;
-    while (current_ < parts_.size()) {
-        FiniteTimeAction* part = parts_[current_];
+    // The current part from the pointer kept beside its index: one load fewer on every step.
+    FiniteTimeAction* part = part_;
+    for (;;) {
         const float left = stepAction(part, remaining);
         // A part's callback may have stopped this sequence (stop by tag, removal with clean-up).
         if (target_ == nullptr) {
@@ -334,10 +337,13 @@ float Sequence::step(float dt) {
         part->stop();
         elapsed_ += double(remaining - left);
         remaining = left;
-        if (++current_ < parts_.size()) {
-            parts_[current_]->startWithTarget(target_);
+        if (++current_ >= parts_.size()) {
+            break;
         }
+        part = part_ = parts_[current_];
+        part->startWithTarget(target_);
     }
+    part_ = nullptr;
     done_ = true;
     return remaining;
 }

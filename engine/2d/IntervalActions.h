@@ -208,6 +208,8 @@ public:
 
 protected:
     size_t current_ = 0;
+    // parts_[current_] while the sequence runs, else null.
+    FiniteTimeAction* part_ = nullptr;
 };
 
 // Parts together; lasts as long as the longest.
