@@ -279,6 +279,18 @@ void ActionManager::update(float dt) {
     const uint64_t frame = s.frame;
     const size_t targetCount = s.targets.size();
     for (size_t ti = 0; ti < targetCount; ++ti) {
+        // The actions of the targets a little ahead are asked for now, in two stages (the slot
+        // lists four targets ahead, the actions they name two ahead): the actions are objects of
+        // their own, and each one's first read would otherwise wait for memory.
+        if (ti + 4 < targetCount) {
+            __builtin_prefetch(s.targets[ti + 4].slots.data());
+            __builtin_prefetch(s.targets[ti + 4].node);
+        }
+        if (ti + 2 < targetCount) {
+            for (const State::Slot& slot : s.targets[ti + 2].slots) {
+                __builtin_prefetch(slot.action);
+            }
+        }
         State::Target* t = &s.targets[ti];
         Node* node = t->node;
         if (node == nullptr || t->live == 0 || !node->isRunning() || node->isPaused()) {
