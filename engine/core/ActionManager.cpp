@@ -289,6 +289,7 @@ void ActionManager::update(float dt) {
         if (ti + 2 < targetCount) {
             for (const State::Slot& slot : s.targets[ti + 2].slots) {
                 __builtin_prefetch(slot.action);
+                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + 64);
             }
         }
         State::Target* t = &s.targets[ti];
