@@ -5,6 +5,7 @@
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -288,8 +289,10 @@ void ActionManager::update(float dt) {
         }
         if (ti + 2 < targetCount) {
             for (const State::Slot& slot : s.targets[ti + 2].slots) {
-                __builtin_prefetch(slot.action);
-                __builtin_prefetch(reinterpret_cast<const char*>(slot.action) + 64);
+                // An empty slot asks for address 0 and 64: harmless, and cheaper than a branch.
+                const uintptr_t address = reinterpret_cast<uintptr_t>(slot.action);
+                __builtin_prefetch(reinterpret_cast<const void*>(address));
+                __builtin_prefetch(reinterpret_cast<const void*>(address + 64));
             }
         }
         State::Target* t = &s.targets[ti];
