@@ -44,15 +44,10 @@ float IntervalAction::step(float dt) {
     if (done_) {
         return dt;
     }
-    elapsed_ += double(dt);
-    const double duration = duration_;
-    if (elapsed_ < duration) {
-        update(runningProgress());
-        return 0;
-    }
-    done_ = true;
-    update(1.0f);
-    return static_cast<float>(elapsed_ - duration);
+    float left;
+    const float t = advance(dt, left);
+    update(t);
+    return left;
 }
 
 // --- InstantAction ---

@@ -112,45 +112,44 @@ public:
     IntervalAction() = default;
 
 protected:
-    // The whole of step() for a leaf action whose update() is Self::update (declared final there):
-    // the same arithmetic, with the update called directly instead of through the virtual table.
-    // A frame steps a few leaf actions per node, and each saved indirect call shows.
+    // step() for a leaf action whose update() is Self::update (declared final there), called
+    // directly instead of through the virtual table. A frame steps a few leaf actions per node,
+    // and each saved indirect call shows.
     template <class Self> float stepLeaf(float dt) {
         if (done_) {
             return dt;
         }
-        elapsed_ += double(dt);
-        const double duration = duration_;
-        // One call site, so that the update is inlined.
-        float t = 1.0f;
-        float left = 0.0f;
-        if (elapsed_ < duration) {
-            t = runningProgress();
-        } else {
-            done_ = true;
-            left = static_cast<float>(elapsed_ - duration);
-        }
+        float left;
+        const float t = advance(dt, left);
         static_cast<Self*>(this)->Self::update(t);
         return left;
     }
 
     // False for a negative or non-finite duration.
     bool initWithDuration(float duration);
-    // Sets the duration and the inverse that progress() multiplies by (a division's latency per
-    // step was a large share of a frame).
+    // Sets the duration and the inverse that a step's progress multiplies by (a division's latency
+    // per step was a large share of a frame).
     void setDuration(float duration) {
         duration_ = duration;
         inverse_ = duration > 0 ? 1.0 / double(duration) : 0.0;
     }
-    // Progress for the elapsed time: min(1, elapsed / duration), 1 for duration 0.
-    float progress() const { return duration_ > 0 ? runningProgress() : 1.0f; }
     double elapsed_ = 0;
 
 private:
-    // progress() for a positive duration, the case of every step but the last.
-    float runningProgress() const {
-        const double t = elapsed_ * inverse_;
-        return static_cast<float>(t < 1.0 ? t : 1.0);
+    // The arithmetic of every step of a running action: adds dt to the elapsed time and returns the
+    // progress to apply, min(1, elapsed / duration); `left` gets the time the action did not need
+    // (> 0 only when it ends inside dt, which also sets done_).
+    float advance(float dt, float& left) {
+        elapsed_ += double(dt);
+        const double duration = duration_;
+        if (elapsed_ < duration) {
+            left = 0.0f;
+            const double t = elapsed_ * inverse_;
+            return static_cast<float>(t < 1.0 ? t : 1.0);
+        }
+        done_ = true;
+        left = static_cast<float>(elapsed_ - duration);
+        return 1.0f;
     }
 
     // 1 / duration for a positive duration, else 0; kept by setDuration().
