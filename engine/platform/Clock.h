@@ -22,6 +22,11 @@ struct WallTime {
 // headless host, and the window while it records), so that their runs see the same times.
 inline constexpr int64_t kVirtualClockEpochSeconds = 1'700'000'000;
 
+// The wall time `microseconds` (not negative) after a virtual clock's start.
+inline WallTime virtualWallTime(int64_t microseconds) {
+    return WallTime{kVirtualClockEpochSeconds + microseconds / 1'000'000, microseconds % 1'000'000};
+}
+
 class WallClock {
 public:
     static WallTime now();

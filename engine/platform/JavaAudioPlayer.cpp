@@ -44,36 +44,34 @@ void JavaAudioPlayer::callVoid(const char* name, const char* signature, ...) {
     class_.threw(env.get(), name);
 }
 
-void JavaAudioPlayer::callWithFile(const char* name, const std::string& file) {
+template <typename... Rest>
+void JavaAudioPlayer::callWithFile(const char* name, const char* signature, const std::string& file,
+                                   Rest... rest) {
     ScopedJniEnv env;
-    if (!env || class_.method(env.get(), name, kFileSignature) == nullptr) {
+    if (!env) {
+        return;
+    }
+    const jmethodID method = class_.method(env.get(), name, signature);
+    if (method == nullptr) {
         return;
     }
     jstring text = ScopedJniEnv::newString(env.get(), file);
     if (text == nullptr) {
         return;
     }
-    callVoid(name, kFileSignature, text);
+    env->CallStaticVoidMethod(class_.get(), method, text, rest...);
+    class_.threw(env.get(), name);
     env->DeleteLocalRef(text);
 }
 
 void JavaAudioPlayer::preloadMusic(const std::string& file) {
-    callWithFile("preloadMusic", file);
+    callWithFile("preloadMusic", kFileSignature, file);
 }
 
 void JavaAudioPlayer::playMusic(const std::string& file, bool loop) {
     music_ = MusicState::Playing;
     currentMusic_ = file;
-    ScopedJniEnv env;
-    if (!env) {
-        return;
-    }
-    jstring text = ScopedJniEnv::newString(env.get(), file);
-    if (text == nullptr) {
-        return;
-    }
-    callVoid("playMusic", "(Ljava/lang/String;Z)V", text, jboolean(loop ? JNI_TRUE : JNI_FALSE));
-    env->DeleteLocalRef(text);
+    callWithFile("playMusic", "(Ljava/lang/String;Z)V", file, jboolean(loop ? JNI_TRUE : JNI_FALSE));
 }
 
 void JavaAudioPlayer::stopMusic(bool releaseData) {
@@ -120,7 +118,7 @@ bool JavaAudioPlayer::isMusicPlaying() const {
 }
 
 void JavaAudioPlayer::preloadEffect(const std::string& file) {
-    callWithFile("preloadEffect", file);
+    callWithFile("preloadEffect", kFileSignature, file);
 }
 
 uint32_t JavaAudioPlayer::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {

@@ -57,7 +57,9 @@ private:
     enum class MusicState { None, Playing, Paused, Stopped };
 
     void callVoid(const char* name, const char* signature, ...);
-    void callWithFile(const char* name, const std::string& file);
+    // Calls the static void method `name` with `file` as a Java string, then `rest`, on one JNIEnv.
+    template <typename... Rest>
+    void callWithFile(const char* name, const char* signature, const std::string& file, Rest... rest);
 
     // Mutable: isMusicPlaying() looks up its method on first use.
     mutable JavaStaticClass class_{kClassName};

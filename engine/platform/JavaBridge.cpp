@@ -1,6 +1,7 @@
 #include "engine/platform/JavaBridge.h"
 
 #include "engine/platform/JavaLog.h"
+#include "engine/platform/JniEnv.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Startup.h"
 
@@ -26,14 +27,6 @@ void logOnce(const std::string& line) {
     }
 }
 
-bool clearedException(JNIEnv* env) {
-    if (env->ExceptionCheck() == JNI_FALSE) {
-        return false;
-    }
-    env->ExceptionClear();
-    return true;
-}
-
 } // namespace
 
 void JavaBridge::setJavaVM(void* vm) {
@@ -45,42 +38,29 @@ void* JavaBridge::getJavaVM() {
 }
 
 bool JavaBridge::callStaticVoidMethod(const char* className, const char* methodName) {
-    JavaVM* vm = keptVM.load();
-    if (vm == nullptr || className == nullptr || methodName == nullptr) {
+    if (className == nullptr || methodName == nullptr) {
         return false;
     }
-    JNIEnv* env = nullptr;
-    bool attachedHere = false;
-    const jint state = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-    if (state == JNI_EDETACHED) {
-        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
-            return false;
-        }
-        attachedHere = true;
-    } else if (state != JNI_OK) {
+    ScopedJniEnv env; // null without a VM, or when the thread cannot be attached
+    if (!env) {
         return false;
     }
-
     bool called = false;
     jclass javaClass = env->FindClass(className);
-    if (clearedException(env) || javaClass == nullptr) {
+    if (ScopedJniEnv::clearException(env.get()) || javaClass == nullptr) {
         logOnce(std::string("cannot find the Java class ") + className);
     } else {
         const jmethodID method = env->GetStaticMethodID(javaClass, methodName, "()V");
-        if (clearedException(env) || method == nullptr) {
+        if (ScopedJniEnv::clearException(env.get()) || method == nullptr) {
             logOnce(std::string("cannot find the Java method ") + className + "." + methodName + "()V");
         } else {
             env->CallStaticVoidMethod(javaClass, method);
-            called = !clearedException(env);
+            called = !ScopedJniEnv::clearException(env.get());
             if (!called) {
                 logOnce(std::string(className) + "." + methodName + "()V threw an exception");
             }
         }
         env->DeleteLocalRef(javaClass);
-    }
-
-    if (attachedHere) {
-        vm->DetachCurrentThread();
     }
     return called;
 }

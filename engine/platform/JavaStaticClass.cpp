@@ -53,19 +53,21 @@ jmethodID JavaStaticClass::method(JNIEnv* env, const char* name, const char* sig
     if (env == nullptr || class_ == nullptr) {
         return nullptr;
     }
-    const std::string key = std::string(name) + signature;
     jmethodID found = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto cached = methods_.find(key);
-        if (cached != methods_.end()) {
+        auto byName = methods_.find(std::string_view(name));
+        if (byName == methods_.end()) {
+            byName = methods_.emplace(name, std::map<std::string, jmethodID, std::less<>>()).first;
+        } else if (const auto cached = byName->second.find(std::string_view(signature));
+                   cached != byName->second.end()) {
             return cached->second;
         }
         found = env->GetStaticMethodID(class_, name, signature);
         if (ScopedJniEnv::clearException(env)) {
             found = nullptr;
         }
-        methods_.emplace(key, found);
+        byName->second.emplace(signature, found);
     }
     if (found == nullptr) {
         logOnce("cannot find the Java method " + name_ + "." + name + signature);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -47,7 +48,8 @@ private:
     std::string name_;
     jclass class_ = nullptr;
     std::mutex mutex_;
-    std::map<std::string, jmethodID> methods_;
+    // Name -> signature -> method; looked up by string_view, so a call makes no string.
+    std::map<std::string, std::map<std::string, jmethodID, std::less<>>, std::less<>> methods_;
     std::set<std::string> logged_;
 };
 

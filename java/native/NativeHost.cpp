@@ -15,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/JavaAudioPlayer.h"
+#include "engine/platform/JniEnv.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/bridge/AppGrants.h"
@@ -64,10 +65,6 @@ bool launchGame(engine::HeadlessHost& host) {
     const bool launched = app->onLaunchFinished();
     engine::AutoreleasePool::instance().drain();
     return launched;
-}
-
-jstring makeString(JNIEnv* env, const std::string& text) {
-    return env->NewStringUTF(text.c_str());
 }
 
 } // namespace
@@ -179,11 +176,11 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isRunning(JNIEnv*,
 JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_screenName(JNIEnv* env, jclass) {
     const ManagerScene* root = rootLayer();
     if (root == nullptr) {
-        return makeString(env, "");
+        return engine::ScopedJniEnv::newString(env, "");
     }
-    return makeString(env, root->playLayer != nullptr    ? "play"
-                           : root->startLayer != nullptr ? "title"
-                                                         : "logo");
+    return engine::ScopedJniEnv::newString(env, root->playLayer != nullptr    ? "play"
+                                                : root->startLayer != nullptr ? "title"
+                                                                              : "logo");
 }
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isPaused(JNIEnv*, jclass) {
@@ -198,9 +195,10 @@ JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_betMultiplier(JNIEnv*,
 
 JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_currentMusic(JNIEnv* env, jclass) {
     if (const engine::JavaAudioPlayer* device = native::deviceAudio()) {
-        return makeString(env, device->getCurrentMusic());
+        return engine::ScopedJniEnv::newString(env, device->getCurrentMusic());
     }
-    return makeString(env, gHost != nullptr ? gHost->getAudio().currentMusic() : std::string());
+    return engine::ScopedJniEnv::newString(env, gHost != nullptr ? gHost->getAudio().currentMusic()
+                                                                 : std::string());
 }
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isMusicPaused(JNIEnv*, jclass) {

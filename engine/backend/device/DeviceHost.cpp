@@ -143,10 +143,7 @@ DeviceHost::DeviceHost(Options options) : state_(std::make_unique<State>()) {
     // Gameplay's wall clock (the cannon's rate of fire) follows the frames' clock: real time on the
     // phone, the same in every frame's input, and repeatable for a given series of frame times.
     State* state = state_.get();
-    WallClock::setSource([state] {
-        const int64_t micros = state->clockNanoseconds / 1000;
-        return WallTime{kVirtualClockEpochSeconds + micros / 1'000'000, micros % 1'000'000};
-    });
+    WallClock::setSource([state] { return virtualWallTime(state->clockNanoseconds / 1000); });
     std::srand(s.options.seed);
     if (View* view = View::create("device")) {
         Director::instance().setView(view);

@@ -21,9 +21,6 @@ namespace engine {
 
 namespace {
 
-// The virtual wall clock starts at a fixed instant so that runs are repeatable.
-constexpr int64_t kVirtualEpochSeconds = kVirtualClockEpochSeconds;
-
 enum class InputKind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyPress, KeyRelease };
 
 struct QueuedInput {
@@ -95,8 +92,7 @@ HeadlessHost::HeadlessHost(const Options& options) : state_(std::make_unique<Sta
     }
     State* state = state_.get();
     WallClock::setSource([state] {
-        const auto micros = static_cast<int64_t>(std::llround(state->virtualSeconds() * 1e6));
-        return WallTime{kVirtualEpochSeconds + micros / 1'000'000, micros % 1'000'000};
+        return virtualWallTime(static_cast<int64_t>(std::llround(state->virtualSeconds() * 1e6)));
     });
     std::srand(options.seed);
 }
