@@ -63,9 +63,11 @@ std::string defaultDataDir() {
 
 // Test hook: GARDEN_SIEGE_GLES_FAULT=context (no ES 2.0 context can be made) or =shader (the shader
 // does not compile) makes the OpenGL ES 2.0 renderer fail, to show the fall-back to the software one.
-std::string glesFault() {
-    const char* fault = std::getenv("GARDEN_SIEGE_GLES_FAULT");
-    return fault != nullptr ? fault : "";
+// `Fault` is SdlHost's or GlesPictures' enum of None, Context and Shader.
+template <class Fault> Fault glesFault() {
+    const char* value = std::getenv("GARDEN_SIEGE_GLES_FAULT");
+    const std::string fault = value != nullptr ? value : "";
+    return fault == "context" ? Fault::Context : fault == "shader" ? Fault::Shader : Fault::None;
 }
 
 // A kill leaves nothing behind but what is already on disk: no tear-down, which would save.
@@ -180,13 +182,9 @@ int DesktopProgram::runHeadless(InputRecorder& recorder) {
     std::unique_ptr<GlesPictures> gles;
     if (options_.renderer == "gles") {
         const engine::View* view = engine::Director::instance().getView();
-        const std::string fault = glesFault();
         std::string error;
         gles = GlesPictures::create(view != nullptr ? view->getDesignSize() : engine::Size(800, 480),
-                                    fault == "context"  ? GlesPictures::Fault::Context
-                                    : fault == "shader" ? GlesPictures::Fault::Shader
-                                                        : GlesPictures::Fault::None,
-                                    error);
+                                    glesFault<GlesPictures::Fault>(), error);
         if (!gles) {
             complain(error + "; screenshots use the software renderer");
         }
@@ -221,9 +219,7 @@ int DesktopProgram::runWindowed(InputRecorder& recorder) {
     hostOptions.fpsStats = options_.fpsStats;
     hostOptions.renderer = options_.renderer == "software" ? engine::SdlHost::Renderer::Software
                                                            : engine::SdlHost::Renderer::Gles;
-    hostOptions.glesFault = glesFault() == "context"  ? engine::SdlHost::GlesFault::Context
-                            : glesFault() == "shader" ? engine::SdlHost::GlesFault::Shader
-                                                      : engine::SdlHost::GlesFault::None;
+    hostOptions.glesFault = glesFault<engine::SdlHost::GlesFault>();
     engine::SdlHost host(hostOptions);
     MirroredAudioPlayer audio(host.getSdlAudio());
     host.setAudioPlayer(&audio);

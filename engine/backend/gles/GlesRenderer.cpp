@@ -568,10 +568,14 @@ void GlesRenderer::render(const RenderQueue& queue) {
 void GlesRenderer::drawBatches() {
     const size_t bytes = vertices_.size() * sizeof(GpuVertex);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    if (bytes > vertexBufferBytes_) {
-        // Grown with room to spare, so that a scene that grows a little does not grow it each frame.
+    // Grown with room to spare, so that a scene that grows a little does not grow it each frame.
+    const bool grown = bytes > vertexBufferBytes_;
+    if (grown) {
         vertexBufferBytes_ = std::max(bytes, vertexBufferBytes_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBufferBytes_), nullptr, GL_STREAM_DRAW);
+    }
+    // A fresh store each frame, so that the GPU may still read the last one.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBufferBytes_), nullptr, GL_STREAM_DRAW);
+    if (grown) {
         const GLenum error = glGetError();
         if (error != GL_NO_ERROR) {
             vertexBufferBytes_ = 0;
@@ -579,9 +583,6 @@ void GlesRenderer::drawBatches() {
                  "vertex buffer of " + std::to_string(bytes) + " bytes: " + glErrorName(error));
             return;
         }
-    } else {
-        // A fresh store for this frame, so that the GPU may still read the last one.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBufferBytes_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -672,9 +673,7 @@ bool GlesRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& heigh
     width = surfaceWidth_;
     height = surfaceHeight_;
     const size_t row = size_t(width) * 4;
-    std::vector<uint8_t> bottomUp;
     try {
-        bottomUp.resize(row * size_t(height));
         rgba.resize(row * size_t(height));
     } catch (const std::bad_alloc&) {
         if (error != nullptr) {
@@ -683,7 +682,7 @@ bool GlesRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& heigh
         return false;
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     const GLenum failure = glGetError();
     if (failure != GL_NO_ERROR) {
         rgba.clear();
@@ -692,8 +691,10 @@ bool GlesRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& heigh
         }
         return false;
     }
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(&bottomUp[size_t(height - 1 - y) * row], row, &rgba[size_t(y) * row]);
+    // GL reads the bottom row first: the rows are turned over in place.
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* top = &rgba[size_t(y) * row];
+        std::swap_ranges(top, top + row, &rgba[size_t(height - 1 - y) * row]);
     }
     return true;
 }

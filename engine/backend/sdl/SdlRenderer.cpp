@@ -300,9 +300,8 @@ void SdlRenderer::render(const RenderQueue& queue) {
         const SDL_BlendMode blend = sdlBlend(quad.blend);
         const RenderVertex& bottomLeft = quad.vertices[0];
         const RenderVertex& topRight = quad.vertices[3];
-        // Textured quads all go to SDL_RenderGeometry: the software renderer blits the simple ones
-        // (an upright rectangle in white) on its own, and an explicit SDL_RenderCopy between tinted
-        // triangles of the same texture costs more (measured), as the texture's blit set-up changes.
+        // Solid upright quads are filled as rectangles; textured quads go to SDL_RenderGeometry in
+        // runs, except that the software renderer copies those that cover an upright rectangle (below).
         if (quad.simple && texture == nullptr) {
             flushGeometry();
             const SDL_FPoint low = toPixels(bottomLeft);
@@ -322,25 +321,24 @@ void SdlRenderer::render(const RenderQueue& queue) {
             runTexture_ = texture;
             runBlend_ = blend;
         }
-        const int base = int(vertices_.size());
-        for (const RenderVertex& v : quad.vertices) {
-            vertices_.push_back(SDL_Vertex{toPixels(v), sdlColor(v.color), SDL_FPoint{v.u, v.v}});
-        }
+        const SDL_FPoint corners[4] = {toPixels(quad.vertices[0]), toPixels(quad.vertices[1]),
+                                       toPixels(quad.vertices[2]), toPixels(quad.vertices[3])};
         if (software_ && texture != nullptr) {
             // SDL's software renderer turns two triangles that make an upright rectangle into a blit
             // whose source edges are truncated (u = 110 / 178 becomes texel 109), and draws other
             // triangles losing an edge row and column. A rectangle on the screen is copied with
             // exact texel edges and the turn or mirror it shows.
-            const SDL_FPoint corners[4] = {
-                vertices_[size_t(base)].position, vertices_[size_t(base) + 1].position,
-                vertices_[size_t(base) + 2].position, vertices_[size_t(base) + 3].position};
             AxisCopy copy;
             if (axisCopy(quad, corners, quad.texture->getWidth(), quad.texture->getHeight(), copy)) {
-                vertices_.resize(size_t(base));
                 flushGeometry();
                 drawCopy(target_, texture, blend, quad.vertices[0].color, copy);
                 continue;
             }
+        }
+        const int base = int(vertices_.size());
+        for (int i = 0; i < 4; ++i) {
+            const RenderVertex& v = quad.vertices[i];
+            vertices_.push_back(SDL_Vertex{corners[i], sdlColor(v.color), SDL_FPoint{v.u, v.v}});
         }
         // Corners: bottom left, bottom right, top left, top right.
         for (const int corner : {0, 1, 2, 2, 1, 3}) {
