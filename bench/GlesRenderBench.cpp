@@ -9,6 +9,7 @@
 // BM_RenderTitleGles: the title screen through the GLES renderer.
 // Counters per frame: quads, draw_calls, and texture_runs (runs of one texture in drawing order: the
 // fewest draw calls that drawing in order allows).
+#include "bench/BenchHost.h"
 #include "engine/Engine.h"
 #include "engine/backend/gles/EglOffscreen.h"
 #include "engine/backend/gles/GlesRenderer.h"
@@ -21,11 +22,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 // The game's start-up hook is referred to only weakly by the engine; naming it links it in.
 extern "C" void engine_app_startup(void);
@@ -36,34 +34,11 @@ void (*volatile gStartupHook)(void) = &engine_app_startup;
 
 using Clock = std::chrono::steady_clock;
 
-// A settings folder of its own for the run.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "garden-siege-bench-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) != nullptr) {
-            path_ = buffer.data();
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
+using bench::DataDir;
 
-private:
-    std::string path_;
-};
-
-engine::HeadlessHost::Options hostOptions(const TempFolder& folder) {
-    engine::HeadlessHost::Options options;
-    options.assetRoot = GS_ASSET_DIR;
-    options.dataDir = folder.path();
-    options.seed = 1;
+// The host's options with the pictures' pixels decoded: the renderers draw them.
+engine::HeadlessHost::Options pixelHostOptions(const DataDir& folder) {
+    engine::HeadlessHost::Options options = bench::hostOptions(folder);
     options.pixels = true;
     return options;
 }
@@ -99,8 +74,8 @@ int textureRuns(const engine::RenderQueue& queue) {
 double softwareSeconds = 0;
 
 void BM_RenderSceneSoftware(benchmark::State& state) {
-    const TempFolder folder;
-    engine::HeadlessHost host(hostOptions(folder));
+    const DataDir folder;
+    engine::HeadlessHost host(pixelHostOptions(folder));
     if (!makeBusyField(host)) {
         state.SkipWithError("no play field");
         return;
@@ -170,8 +145,8 @@ void renderGles(benchmark::State& state, bool compareWithSoftware) {
 }
 
 void BM_RenderSceneGles(benchmark::State& state) {
-    const TempFolder folder;
-    engine::HeadlessHost host(hostOptions(folder));
+    const DataDir folder;
+    engine::HeadlessHost host(pixelHostOptions(folder));
     if (!makeBusyField(host)) {
         state.SkipWithError("no play field");
         return;
@@ -180,8 +155,8 @@ void BM_RenderSceneGles(benchmark::State& state) {
 }
 
 void BM_RenderTitleGles(benchmark::State& state) {
-    const TempFolder folder;
-    engine::HeadlessHost host(hostOptions(folder));
+    const DataDir folder;
+    engine::HeadlessHost host(pixelHostOptions(folder));
     if (!host.launch()) {
         state.SkipWithError("the game did not start");
         return;

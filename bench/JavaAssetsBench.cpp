@@ -13,6 +13,7 @@
 #include "engine/platform/JniEnv.h"
 #include "game/app/PreloadList.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -110,15 +111,34 @@ void resetCaches() {
     engine::TextureCache::instance().setPixelsWanted(true);
 }
 
-void preload(benchmark::State& state, bool throughJava) {
-    if (throughJava) {
-        if (!javaPack().source) {
-            state.SkipWithError(javaPack().error.c_str());
-            return;
-        }
-        engine::Assets::setSource(javaPack().source);
-    } else {
+// Serves the assets from the zipped pack through Java, or from the folder; false (the benchmark
+// skipped) when there is no Java pack.
+bool useSource(benchmark::State& state, bool throughJava) {
+    if (!throughJava) {
         engine::Assets::setRoot(GS_ASSET_DIR);
+        return true;
+    }
+    if (!javaPack().source) {
+        state.SkipWithError(javaPack().error.c_str());
+        return false;
+    }
+    engine::Assets::setSource(javaPack().source);
+    return true;
+}
+
+// The folder run keeps its seconds per load in `baseline`; the Java run after it reports x_folder.
+void reportRatio(benchmark::State& state, double seconds, bool throughJava, double& baseline) {
+    const double perLoad = seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (!throughJava) {
+        baseline = perLoad;
+    } else if (baseline > 0) {
+        state.counters["x_folder"] = perLoad / baseline;
+    }
+}
+
+void preload(benchmark::State& state, bool throughJava) {
+    if (!useSource(state, throughJava)) {
+        return;
     }
     const auto list = sheets();
     resetCaches();
@@ -135,24 +155,13 @@ void preload(benchmark::State& state, bool throughJava) {
         resetCaches();
         state.ResumeTiming();
     }
-    const double perLoad = seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    if (!throughJava) {
-        folderPreloadSeconds = perLoad;
-    } else if (folderPreloadSeconds > 0) {
-        state.counters["x_folder"] = perLoad / folderPreloadSeconds;
-    }
+    reportRatio(state, seconds, throughJava, folderPreloadSeconds);
     engine::Assets::setRoot(".");
 }
 
 void readAll(benchmark::State& state, bool throughJava) {
-    if (throughJava && !javaPack().source) {
-        state.SkipWithError(javaPack().error.c_str());
+    if (!useSource(state, throughJava)) {
         return;
-    }
-    if (throughJava) {
-        engine::Assets::setSource(javaPack().source);
-    } else {
-        engine::Assets::setRoot(GS_ASSET_DIR);
     }
     std::vector<std::string> names;
     for (const PreloadSheet& sheet : PreloadList::kSheets) {
@@ -170,12 +179,7 @@ void readAll(benchmark::State& state, bool throughJava) {
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.SetBytesProcessed(int64_t(bytes));
-    const double perLoad = seconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    if (!throughJava) {
-        folderReadSeconds = perLoad;
-    } else if (folderReadSeconds > 0) {
-        state.counters["x_folder"] = perLoad / folderReadSeconds;
-    }
+    reportRatio(state, seconds, throughJava, folderReadSeconds);
     engine::Assets::setRoot(".");
 }
 

@@ -7,6 +7,7 @@
 // BM_PlaySimulation: ordinary play from the start of a field, the spawning timers running, a tap at
 //   a zombie every 150 ms. One iteration is one second of game time (60 frames); speed_x_realtime is
 //   game time over the time it took.
+#include "bench/BenchHost.h"
 #include "engine/Engine.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "game/actors/Enemy.h"
@@ -17,45 +18,14 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// A settings folder of its own for the run (a field saves the settings when it ends).
-class DataDir {
-public:
-    DataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "garden-siege-bench-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) != nullptr) {
-            path_ = buffer.data();
-        }
-    }
-    ~DataDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    DataDir(const DataDir&) = delete;
-    DataDir& operator=(const DataDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-engine::HeadlessHost::Options hostOptions(const DataDir& dir) {
-    engine::HeadlessHost::Options options;
-    options.assetRoot = GS_ASSET_DIR;
-    options.dataDir = dir.path();
-    options.seed = 1;
-    return options;
-}
+using bench::DataDir;
+using bench::hostOptions;
 
 void BM_PlayFrameWorstCase(benchmark::State& state) {
     const DataDir dir;

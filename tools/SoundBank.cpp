@@ -268,8 +268,9 @@ Samples titleMusic() {
     addPhrase(notes, theme, 0, 0, Instrument::Lead, 0.22);
     // 2: ornamented.
     accompany(minor, 4, false);
-    addPhrase(notes, ornamented(theme, scale), 16, 12, Instrument::Bell, 0.5);
-    addPhrase(notes, ornamented(theme, scale), 16, 0, Instrument::Pluck, 0.3);
+    const Phrase ornament = ornamented(theme, scale);
+    addPhrase(notes, ornament, 16, 12, Instrument::Bell, 0.5);
+    addPhrase(notes, ornament, 16, 0, Instrument::Pluck, 0.3);
     // 3: the middle part in C major.
     accompany(major, 8, false);
     addPhrase(notes, middle, 32, 0, Instrument::Lead, 0.25);

@@ -202,7 +202,7 @@ void levelMusic(Samples& samples, double targetRms, double ceiling) {
     // odd, so it adds no DC, and the loop stays seamless because it acts on each sample alone.
     const double knee = 0.7 * ceiling;
     for (int pass = 0; pass < 2; ++pass) {
-        const double k = targetRms / rms(samples);
+        const double k = targetRms / (pass == 0 ? level : rms(samples));
         for (float& s : samples) {
             const double x = double(s) * k, magnitude = std::fabs(x);
             const double bent =

@@ -3,8 +3,8 @@
 // say so on one line and fall back to the software renderer.
 #include "GameScript.h"
 #include "engine/2d/ImageDecoder.h"
+#include "support/Psnr.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,19 +14,6 @@ engine::DecodedImage readPicture(const std::string& path) {
     engine::DecodedImage image;
     engine::ImageDecoder::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image);
     return image;
-}
-
-// Peak signal-to-noise ratio of two pictures of the same size over their colour channels.
-double psnr(const engine::DecodedImage& a, const engine::DecodedImage& b) {
-    double squares = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) {
-        if (i % 4 != 3) {
-            const double d = double(a.pixels[i]) - double(b.pixels[i]);
-            squares += d * d;
-        }
-    }
-    const double mse = squares / double(a.pixels.size() / 4 * 3);
-    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : INFINITY;
 }
 
 // The fall-back lines the program wrote to standard error.
@@ -73,7 +60,7 @@ TEST(RendererChoiceTest, HeadlessGlesScreenshotsEqualTheSoftwareRenderers) {
     ASSERT_EQ(gles.picture.width, 800);
     ASSERT_EQ(gles.picture.height, 480);
     ASSERT_EQ(gles.picture.pixels.size(), software.picture.pixels.size());
-    EXPECT_GE(psnr(gles.picture, software.picture), 45.0);
+    EXPECT_GE(test::psnr(gles.picture.pixels, software.picture.pixels), 45.0);
 }
 
 TEST(RendererChoiceTest, AFailedContextOrShaderFallsBackWithOneLine) {

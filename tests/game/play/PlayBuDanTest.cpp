@@ -23,16 +23,7 @@ protected:
         AppManager::sharedInstance()->gold = gold;
         enterQuietPlay();
     }
-    BuyKuang* offer() const {
-        BuyKuang* found = nullptr;
-        for (engine::Node* child : play()->getChildren()) {
-            if (auto* kuang = dynamic_cast<BuyKuang*>(child)) {
-                EXPECT_EQ(found, nullptr) << "two confirmation dialogs";
-                found = kuang;
-            }
-        }
-        return found;
-    }
+    BuyKuang* offer() const { return onlyFieldChild<BuyKuang>("two confirmation dialogs"); }
     // Taps the gun's button and lets the offer's panel come in.
     void tapGun(int type) {
         tapItem(button(type));

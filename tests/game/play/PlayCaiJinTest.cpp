@@ -44,14 +44,7 @@ protected:
     }
 
     // The open result dialog, or null.
-    JieSuoLayer* result() const {
-        for (engine::Node* child : field()->getChildren()) {
-            if (auto* dialog = dynamic_cast<JieSuoLayer*>(child)) {
-                return dialog;
-            }
-        }
-        return nullptr;
-    }
+    JieSuoLayer* result() const { return fieldChild<JieSuoLayer>(); }
 
     // Steps until the result opens; false after `seconds`.
     bool stepUntilResult(double seconds) {

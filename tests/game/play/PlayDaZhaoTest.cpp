@@ -48,14 +48,7 @@ protected:
         return field()->inDaZhao ? -1 : frames(seconds);
     }
 
-    Tips* openTip() const {
-        for (engine::Node* child : field()->getChildren()) {
-            if (auto* tip = dynamic_cast<Tips*>(child)) {
-                return tip;
-            }
-        }
-        return nullptr;
-    }
+    Tips* openTip() const { return fieldChild<Tips>(); }
 
     size_t childrenAtZ(int z) const {
         const auto& children = field()->getChildren();

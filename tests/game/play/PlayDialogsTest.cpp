@@ -38,15 +38,6 @@ engine::MenuItem* findItemWhere(engine::Node* node, const std::function<bool(eng
     return nullptr;
 }
 
-template <class D> D* openDialog(Play* field) {
-    for (engine::Node* child : field->getChildren()) {
-        if (auto* dialog = dynamic_cast<D*>(child)) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
 class PlayDialogsTest : public PlayFixture {};
 
 TEST_F(PlayDialogsTest, TheFloatingNumberOfAKillIsDrawnUnderEveryDialogsVeil) {
@@ -139,7 +130,7 @@ TEST_F(PlayDialogsTest, ThePauseDialogWithoutItsButtonPicturesCanStillBeClosedAn
         SCOPED_TRACE(inPanel.x);
         tapItem(findItem("play/but_stop.png"));
         step(frames(0.2));
-        auto* dialog = openDialog<PauseLayer>(play());
+        auto* dialog = fieldChild<PauseLayer>();
         ASSERT_NE(dialog, nullptr);
         engine::MenuItem* button = findItemWhere(
             dialog, [inPanel](engine::MenuItem* item) { return item->getPosition() == inPanel; });
@@ -147,7 +138,7 @@ TEST_F(PlayDialogsTest, ThePauseDialogWithoutItsButtonPicturesCanStillBeClosedAn
         EXPECT_TRUE(test::isStandIn(button));
         tapItem(button);
         if (inPanel == Vec2(96, 109)) {
-            EXPECT_EQ(openDialog<PauseLayer>(play()), nullptr);
+            EXPECT_EQ(fieldChild<PauseLayer>(), nullptr);
             EXPECT_FALSE(play()->isPaused);
         }
     }

@@ -44,6 +44,26 @@ protected:
     void enterQuietPlay();
 
     Play* field() const { return play(); }
+    // The field's first child of type T (an open dialog, a tip), or null.
+    template <class T> T* fieldChild() const {
+        for (engine::Node* child : play()->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    // The field's only child of type T, or null; a second one fails the test, saying `twoSay`.
+    template <class T> T* onlyFieldChild(const char* twoSay) const {
+        T* found = nullptr;
+        for (engine::Node* child : play()->getChildren()) {
+            if (auto* candidate = dynamic_cast<T*>(child)) {
+                EXPECT_EQ(found, nullptr) << twoSay;
+                found = candidate;
+            }
+        }
+        return found;
+    }
     Gun* cannon() const { return play()->gun; }
     GunButton* button(int type) const { return play()->gunButtons->at(static_cast<size_t>(type)); }
 

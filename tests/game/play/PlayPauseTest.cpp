@@ -14,16 +14,7 @@ namespace {
 
 class PlayPauseTest : public PlayFixture {
 protected:
-    PauseLayer* dialog() const {
-        PauseLayer* found = nullptr;
-        for (engine::Node* child : play()->getChildren()) {
-            if (auto* candidate = dynamic_cast<PauseLayer*>(child)) {
-                EXPECT_EQ(found, nullptr) << "two pause dialogs";
-                found = candidate;
-            }
-        }
-        return found;
-    }
+    PauseLayer* dialog() const { return onlyFieldChild<PauseLayer>("two pause dialogs"); }
     void openWithButton() {
         tapItem(findItem("play/but_stop.png"));
         step(frames(0.2)); // the panel's entrance
@@ -147,19 +138,11 @@ TEST_F(PlayPauseTest, BackgroundAndForegroundKeepTheTipTheResultAndTheCountdown)
         AppManager::sharedInstance()->gold = 5000;
         AppManager::sharedInstance()->freeDaZhao = open == Open::Tip;
         enterPlay();
-        const auto childOf = [this]<class T>(T*) -> T* {
-            for (engine::Node* child : play()->getChildren()) {
-                if (auto* found = dynamic_cast<T*>(child)) {
-                    return found;
-                }
-            }
-            return nullptr;
-        };
         engine::Node* dialog = nullptr;
         int framesBeforeTick = 0;
         if (open == Open::Tip) {
             step(frames(15) + 2);
-            dialog = childOf(static_cast<Tips*>(nullptr));
+            dialog = fieldChild<Tips>();
         } else {
             tapItem(play()->caiJinButton);
             CaiJinLayer* overlay = play()->caiJinLayer;
@@ -167,7 +150,7 @@ TEST_F(PlayPauseTest, BackgroundAndForegroundKeepTheTipTheResultAndTheCountdown)
             if (open == Open::Result) {
                 overlay->secondsLeft = 0;
                 step(frames(1.2));
-                dialog = childOf(static_cast<JieSuoLayer*>(nullptr));
+                dialog = fieldChild<JieSuoLayer>();
             } else {
                 // Just after a tick, then half a second more.
                 const int seconds = overlay->secondsLeft;

@@ -31,14 +31,7 @@ protected:
         ASSERT_NE(overlay(), nullptr);
     }
 
-    JieSuoLayer* result() const {
-        for (engine::Node* child : field()->getChildren()) {
-            if (auto* dialog = dynamic_cast<JieSuoLayer*>(child)) {
-                return dialog;
-            }
-        }
-        return nullptr;
-    }
+    JieSuoLayer* result() const { return fieldChild<JieSuoLayer>(); }
     bool stepUntilResult(double seconds) {
         for (int i = 0; i < frames(seconds) && result() == nullptr; ++i) {
             step();

@@ -171,13 +171,8 @@ TEST_F(PlayTouchTest, ADragHeldAcrossTheFifteenSecondTipDragsOnAfterIt) {
     AppManager::sharedInstance()->gold = 100000;
     ASSERT_TRUE(AppManager::sharedInstance()->freeDaZhao);
     enterPlay(); // with the tip's timer
-    const auto tip = [this]() -> Tips* {
-        for (engine::Node* child : field()->getChildren()) {
-            if (auto* found = dynamic_cast<Tips*>(child)) {
-                return found;
-            }
-        }
-        return nullptr;
+    const auto tip = [this] {
+        return fieldChild<Tips>();
     };
     step(frames(14.5));
     host().touchDown({500, 300});

@@ -22,6 +22,7 @@
 #include "game/play/Play.h"
 #include "game/play/support/CrowdedField.h"
 #include "support/GameFixture.h"
+#include "support/Psnr.h"
 #include "support/TempDir.h"
 
 #include <cmath>
@@ -44,7 +45,6 @@ struct Difference {
 
 Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     Difference d;
-    double squares = 0;
     size_t off = 0;
     const size_t pixels = a.size() / 4;
     for (size_t i = 0; i < pixels; ++i) {
@@ -52,14 +52,12 @@ Difference compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
         for (size_t c = 0; c < 3; ++c) {
             const int delta = std::abs(int(a[i * 4 + c]) - int(b[i * 4 + c]));
             worst = std::max(worst, delta);
-            squares += double(delta) * delta;
         }
         d.largest = std::max(d.largest, worst);
         off += worst > 2 ? 1 : 0;
     }
     d.offByMore = double(off) / double(pixels);
-    const double mse = squares / double(pixels * 3);
-    d.psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : INFINITY;
+    d.psnr = test::psnr(a, b);
     return d;
 }
 
