@@ -5,7 +5,7 @@
 
 #include <new>
 
-Bullet::Shot Bullet::shotOf(const Gun& gun, int32_t multiplier, int64_t paid) {
+Bullet::Shot Bullet::shotOf(const Gun& gun, int32_t multiplier) {
     Shot shot;
     shot.gunType = gun.type;
     shot.power = gun.power;
@@ -13,7 +13,6 @@ Bullet::Shot Bullet::shotOf(const Gun& gun, int32_t multiplier, int64_t paid) {
     shot.isPierce = gun.isPierce;
     shot.bulletSpeed = gun.bulletSpeed;
     shot.multiplier = multiplier;
-    shot.paid = paid;
     return shot;
 }
 

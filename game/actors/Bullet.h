@@ -31,8 +31,8 @@ public:
         int64_t paid = 0;
     };
 
-    // The rules of a shot of `gun` at `multiplier` that cost `paid`.
-    static Shot shotOf(const Gun& gun, int32_t multiplier, int64_t paid);
+    // The rules of a shot of `gun` at `multiplier`, nothing paid yet.
+    static Shot shotOf(const Gun& gun, int32_t multiplier);
 
     // A projectile showing the named frame; without the frame it shows nothing but still flies and
     // hits. Null only when it cannot be allocated.

@@ -72,9 +72,7 @@ Play* Play::createTun() {
 Play::~Play() {
     AppManager* manager = AppManager::sharedInstance();
     // Rewards still flying to the gold panel are the player's: they are added, not lost.
-    addGold(goldInFlight_);
-    goldInFlight_ = 0;
-    manager->gold = goldNum;
+    manager->gold = goldWithFlights();
     dropArray(gunButtons);
     dropArray(enemyArray);
     dropArray(bulletArray);

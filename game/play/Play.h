@@ -110,9 +110,7 @@ public:
     void update(float dt) override;
     void bulletAndEnemy();
     // Impact spark at (x, y); for types 4 and 5 also the explosion that hurts the zombies in it, by
-    // the rules of the selected gun at the bet of the moment.
-    void showBulletSpark(int type, float x, float y);
-    // The same for a projectile's spark: the explosion follows the rules the shot carries.
+    // the rules the projectile's shot carries.
     void showBulletSpark(int type, float x, float y, const Bullet::Shot& rules);
     void onEvent_Enemy(const Event& event, const EventResult* result);
     // The coin flight and the floating number; `gold` reaches goldNum when the centre coin lands (or
@@ -287,6 +285,9 @@ private:
     void explode(engine::Sprite* spark, float areaFraction, const Bullet::Shot& rules);
     // Moves and lifts: fire when not paused, the cooldown passes and the point is above the line.
     void fireOnDrag(engine::Touch* touch);
+    // Opens `dialog` (a confirmation made while the field is paused) at z 99 as openKuang, reporting
+    // to `onEvent`; a null dialog resumes the field instead (PlayDaZhao.cpp).
+    void showBuyKuang(BuyKuang* dialog, void (Play::*onEvent)(const Event&, const EventResult*));
 
     // The multiplier of the shot whose hit is being dealt (0: none); a kill reported meanwhile is
     // paid at it.

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kZKuang = 99;
 constexpr int32_t kOkType = 0;
 
 } // namespace
@@ -36,15 +35,7 @@ void Play::createBuDanKuang(int type) {
         return;
     }
     tunPauseLayer(this);
-    BuyKuang* dialog = BuyKuang::createBuDan(type, buDanPrice(type));
-    if (dialog == nullptr) {
-        tunResumeLayer(this); // nothing to close: the field must not stay frozen
-        return;
-    }
-    addChild(dialog, kZKuang);
-    dialog->setListener(this, &Play::onBuDanEvent);
-    dialog->runComeOut();
-    openKuang = dialog;
+    showBuyKuang(BuyKuang::createBuDan(type, buDanPrice(type)), &Play::onBuDanEvent);
 }
 
 void Play::onBuDanEvent(const Event& event, const EventResult* /*result*/) {

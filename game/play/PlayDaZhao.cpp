@@ -93,13 +93,16 @@ void Play::menuDaZhaoCallback(engine::Object* /*sender*/) {
         return;
     }
     tunPauseLayer(this);
-    BuyKuang* dialog = BuyKuang::createWithID(kStompKuang);
+    showBuyKuang(BuyKuang::createWithID(kStompKuang), &Play::onShopEvent);
+}
+
+void Play::showBuyKuang(BuyKuang* dialog, void (Play::*onEvent)(const Event&, const EventResult*)) {
     if (dialog == nullptr) {
         tunResumeLayer(this); // nothing to close: the field must not stay frozen
         return;
     }
     addChild(dialog, kZKuang);
-    dialog->setListener(this, &Play::onShopEvent);
+    dialog->setListener(this, onEvent);
     dialog->runComeOut();
     openKuang = dialog;
 }

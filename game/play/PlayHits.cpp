@@ -150,15 +150,6 @@ void Play::hurtEnemy(Enemy* enemy, const Bullet::Shot& rules) {
     killMultiplier_ = outer;
 }
 
-void Play::showBulletSpark(int type, float x, float y) {
-    // Called without a shot (not by a projectile): the selected gun at the bet of the moment.
-    Bullet::Shot rules;
-    if (gun != nullptr) {
-        rules = Bullet::shotOf(*gun, betMultiplier(), 0);
-    }
-    showBulletSpark(type, x, y, rules);
-}
-
 void Play::showBulletSpark(int type, float x, float y, const Bullet::Shot& rules) {
     if (type < 0 || type >= Gun::kTypeCount) {
         return;

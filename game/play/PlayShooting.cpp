@@ -41,6 +41,13 @@ constexpr engine::Vec2 kMuzzle{0.5f, 0.9f};
 constexpr double kBounceShrink = 0.1;
 constexpr float kSmallestBounce = 0.5f;
 
+// A projectile of kind `type` carrying the rules of a shot of `gun` at `multiplier`.
+Bullet* makeProjectile(const Gun& gun, int type, int32_t multiplier) {
+    Bullet::Shot rules = Bullet::shotOf(gun, multiplier);
+    rules.gunType = type;
+    return Bullet::createWithSpriteFrameName(kProjectiles[type].frame, rules);
+}
+
 } // namespace
 
 void Play::onEvent_Gun(const Event& event, const EventResult* /*result*/) {
@@ -79,9 +86,7 @@ bool Play::makeFire(int type, float angle) {
         return false;
     }
     // Everything is made before the gold is taken, so a shot that cannot be made costs nothing.
-    Bullet::Shot rules = Bullet::shotOf(*gun, betMultiplier(), 0);
-    rules.gunType = type;
-    Bullet* bullet = Bullet::createWithSpriteFrameName(kProjectiles[type].frame, rules);
+    Bullet* bullet = makeProjectile(*gun, type, betMultiplier());
     engine::Node* carrier = engine::Node::create();
     if (bullet == nullptr || carrier == nullptr || !chargeShot(&bullet->shot.paid)) {
         return false;
@@ -100,9 +105,7 @@ bool Play::makeFireHuoJian(float angle, float x, float y) {
     if (gun == nullptr) {
         return false;
     }
-    Bullet::Shot rules = Bullet::shotOf(*gun, betMultiplier(), 0);
-    rules.gunType = Gun::kRocketType;
-    Bullet* rocket = Bullet::createWithSpriteFrameName(kProjectiles[Gun::kRocketType].frame, rules);
+    Bullet* rocket = makeProjectile(*gun, Gun::kRocketType, betMultiplier());
     engine::Node* carrier = engine::Node::create();
     if (rocket == nullptr || carrier == nullptr || !chargeShot(&rocket->shot.paid)) {
         return false;
