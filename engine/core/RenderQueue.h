@@ -29,6 +29,23 @@ inline float snapPixelEdge(float pixels) {
     return std::floor(pixels + 1e-3f);
 }
 
+// Equal within a thousandth (of a point, a pixel or a texel): what float rounding of a transform
+// leaves between two coordinates that are meant to be the same.
+inline bool nearlyEqual(float a, float b) {
+    return std::fabs(a - b) < 1e-3f;
+}
+
+// Whether four corners, in the order of a quad's vertices (bottom left, bottom right, top left, top
+// right; any type with x and y, in any space), cover an upright rectangle: the edge from the first to
+// the second runs along x or along y. These are the quads the pixel rule places on whole pixels.
+template <class Point> bool coversUprightRectangle(const Point* p) {
+    const bool along = nearlyEqual(p[0].y, p[1].y) && nearlyEqual(p[2].y, p[3].y) &&
+                       nearlyEqual(p[0].x, p[2].x) && nearlyEqual(p[1].x, p[3].x);
+    const bool across = nearlyEqual(p[0].x, p[1].x) && nearlyEqual(p[2].x, p[3].x) &&
+                        nearlyEqual(p[0].y, p[2].y) && nearlyEqual(p[1].y, p[3].y);
+    return along || across;
+}
+
 struct RenderVertex {
     float x = 0, y = 0; // design points, origin bottom left
     float u = 0, v = 0; // texture coordinates, 0..1, v = 0 at the top row of the texture

@@ -196,10 +196,6 @@ GLuint link(const char* vertexSource, const char* fragmentSource, std::string& e
     return program;
 }
 
-bool near(float a, float b) {
-    return std::fabs(a - b) < 1e-3f;
-}
-
 // A quad that covers an upright rectangle of the surface (an upright, mirrored or quarter-turned
 // picture, a colour layer) is placed on whole pixels as the render queue asks (RenderQueue.h): each
 // edge moves to the pixel boundary at or before it, counted from the top left. A picture at a
@@ -207,12 +203,7 @@ bool near(float a, float b) {
 // never bleeds its sheet neighbour's edge in), neighbours still share their edges, and both renderers
 // draw it alike. `scale` maps design points to pixels.
 template <class Vertex> void snapToPixels(Vertex* v, float scaleX, float scaleY, float surfaceHeight) {
-    // Corners: 0 bottom left, 1 bottom right, 2 top left, 3 top right; edge 0-1 along x or along y.
-    const bool along =
-        near(v[0].y, v[1].y) && near(v[2].y, v[3].y) && near(v[0].x, v[2].x) && near(v[1].x, v[3].x);
-    const bool across =
-        near(v[0].x, v[1].x) && near(v[2].x, v[3].x) && near(v[0].y, v[2].y) && near(v[1].y, v[3].y);
-    if (!along && !across) {
+    if (!coversUprightRectangle(v)) {
         return;
     }
     float left = v[0].x;
@@ -231,8 +222,8 @@ template <class Vertex> void snapToPixels(Vertex* v, float scaleX, float scaleY,
     const float newTop = (surfaceHeight - snapPixelEdge(surfaceHeight - top * scaleY)) / scaleY;
     const float newBottom = (surfaceHeight - snapPixelEdge(surfaceHeight - bottom * scaleY)) / scaleY;
     for (int i = 0; i < 4; ++i) {
-        v[i].x = near(v[i].x, left) ? newLeft : newRight;
-        v[i].y = near(v[i].y, bottom) ? newBottom : newTop;
+        v[i].x = nearlyEqual(v[i].x, left) ? newLeft : newRight;
+        v[i].y = nearlyEqual(v[i].y, bottom) ? newBottom : newTop;
     }
 }
 

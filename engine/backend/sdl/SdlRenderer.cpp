@@ -56,23 +56,13 @@ struct AxisCopy {
     SDL_RendererFlip flip = SDL_FLIP_NONE;
 };
 
-bool near(float a, float b) {
-    return std::fabs(a - b) < 1e-3f;
-}
-
 bool axisCopy(const RenderQuad& quad, const SDL_FPoint (&p)[4], int textureWidth, int textureHeight,
               AxisCopy& out) {
     const RenderVertex* v = quad.vertices;
     if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color)) {
         return false;
     }
-    // Corners: 0 bottom left, 1 bottom right, 2 top left, 3 top right of the picture; edges 0-1,
-    // 2-3, 0-2 and 1-3. Either 0-1 runs along the screen's x or along its y.
-    const bool along =
-        near(p[0].y, p[1].y) && near(p[2].y, p[3].y) && near(p[0].x, p[2].x) && near(p[1].x, p[3].x);
-    const bool across =
-        near(p[0].x, p[1].x) && near(p[2].x, p[3].x) && near(p[0].y, p[2].y) && near(p[1].y, p[3].y);
-    if (!along && !across) {
+    if (!coversUprightRectangle(p)) {
         return false;
     }
     // The corner at the screen's top left, its neighbour to the right and its neighbour below.
@@ -102,7 +92,8 @@ bool axisCopy(const RenderQuad& quad, const SDL_FPoint (&p)[4], int textureWidth
     const float ev = (v[below].v - v[topLeft].v) * h;
     // Transposed: the texture's v runs along the screen's x.
     const bool transposed = std::fabs(dv) > std::fabs(du);
-    if (transposed ? (!near(du, 0) || !near(ev, 0)) : (!near(dv, 0) || !near(eu, 0))) {
+    if (transposed ? (!nearlyEqual(du, 0) || !nearlyEqual(ev, 0))
+                   : (!nearlyEqual(dv, 0) || !nearlyEqual(eu, 0))) {
         return false; // skewed or stretched across: not a plain copy
     }
     const int sx = (transposed ? dv : du) > 0 ? 1 : -1;
