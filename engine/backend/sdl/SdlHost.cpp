@@ -28,10 +28,6 @@ namespace engine {
 namespace {
 
 constexpr double kLongestStep = 0.1;
-// The headless host's virtual wall clock starts at this instant; a fixed-step window uses the same
-// one, so that the cannon's rate-of-fire test sees the same times in a replay.
-constexpr int64_t kVirtualEpochSeconds = kVirtualClockEpochSeconds;
-
 // SDL quietly falls back to these when no display can be reached; they show nothing to anyone, so
 // they count as a display only when asked for by name (tests do).
 bool isInvisibleDriver(const char* driver) {
@@ -391,7 +387,8 @@ SdlHost::SdlHost(const Options& options) : state_(std::make_unique<State>()) {
             const double seconds =
                 static_cast<double>(state->frame) * Director::instance().getFrameInterval();
             const auto micros = static_cast<int64_t>(std::llround(seconds * 1e6));
-            return WallTime{kVirtualEpochSeconds + micros / 1'000'000, micros % 1'000'000};
+            // The headless host's virtual wall clock: a replay sees the same times.
+            return virtualWallTime(micros);
         });
     }
     std::srand(options.seed);
