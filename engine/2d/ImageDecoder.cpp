@@ -380,11 +380,12 @@ bool ImageDecoder::readInfo(const uint8_t* data, size_t size, ImageInfo& info, s
     return fail(error, "not a PNG or JPEG file");
 }
 
-bool ImageDecoder::decode(const uint8_t* data, size_t size, DecodedImage& image, std::string* error) {
+bool ImageDecoder::decode(const uint8_t* data, size_t size, DecodedImage& image, std::string* error,
+                          Checked checked) {
     image = DecodedImage();
     switch (detectFormat(data, size)) {
     case ImageFormat::Png:
-        switch (PngDirectDecoder::decode(data, size, image, error)) {
+        switch (PngDirectDecoder::decode(data, size, image, error, checked)) {
         case PngDirectDecoder::Result::Decoded:
             return true;
         case PngDirectDecoder::Result::Failed:

@@ -44,8 +44,13 @@ public:
     // its start-of-frame marker (the whole file always works).
     static bool readInfo(const uint8_t* data, size_t size, ImageInfo& info, std::string* error = nullptr);
 
+    // What the caller has verified of the bytes already. Structure: ImageStructure::check() passed
+    // on them, so every critical PNG chunk's checksum is good and is not computed again.
+    enum class Checked : uint8_t { Nothing, Structure };
+
     // Full decode. On failure `image` is left empty and `error` says why.
-    static bool decode(const uint8_t* data, size_t size, DecodedImage& image, std::string* error = nullptr);
+    static bool decode(const uint8_t* data, size_t size, DecodedImage& image, std::string* error = nullptr,
+                       Checked checked = Checked::Nothing);
 
     // In place, over width * height RGBA pixels.
     static void premultiply(uint8_t* rgba, size_t pixelCount);

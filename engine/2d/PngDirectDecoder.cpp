@@ -158,7 +158,8 @@ bool unfilterRgb(uint8_t* raw, size_t width, size_t height, uint8_t* pixels) {
 
 } // namespace
 
-Result PngDirectDecoder::decode(const uint8_t* data, size_t size, DecodedImage& image, std::string* error) {
+Result PngDirectDecoder::decode(const uint8_t* data, size_t size, DecodedImage& image, std::string* error,
+                                ImageDecoder::Checked checked) {
     image = DecodedImage();
     if (data == nullptr || size < kHeaderEnd || bigEndian32(data + 8) != 13 || !isType(data + 12, "IHDR")) {
         return Result::NotHandled; // the general decoder names what is wrong
@@ -173,7 +174,8 @@ Result PngDirectDecoder::decode(const uint8_t* data, size_t size, DecodedImage& 
         ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0) {
         return Result::NotHandled;
     }
-    if (!crcMatches(data + 12, 13)) {
+    const bool checkCrcs = checked != ImageDecoder::Checked::Structure;
+    if (checkCrcs && !crcMatches(data + 12, 13)) {
         return failed(image, error, "PNG header damaged");
     }
 
@@ -205,7 +207,7 @@ Result PngDirectDecoder::decode(const uint8_t* data, size_t size, DecodedImage& 
             return failed(image, error, "file truncated");
         }
         if (isData) {
-            if (!crcMatches(type, length)) {
+            if (checkCrcs && !crcMatches(type, length)) {
                 return failed(image, error, "PNG image data damaged");
             }
             if (firstData == nullptr) {

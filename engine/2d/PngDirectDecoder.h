@@ -27,7 +27,10 @@ public:
 
     // `data` starts with the PNG signature. Decoded: `image` holds premultiplied RGBA. Failed:
     // `image` is empty and `error` says why. NotHandled: `image` is empty; use the general decoder.
-    static Result decode(const uint8_t* data, size_t size, DecodedImage& image, std::string* error);
+    // With `checked` Structure the header's and the image data's CRCs were verified by the caller
+    // (ImageStructure::check) and are not computed a second time.
+    static Result decode(const uint8_t* data, size_t size, DecodedImage& image, std::string* error,
+                         ImageDecoder::Checked checked = ImageDecoder::Checked::Nothing);
 };
 
 } // namespace engine

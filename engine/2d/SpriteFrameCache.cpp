@@ -171,13 +171,10 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 }
 
 bool SpriteFrameCache::readSheet(const std::string& plist, const std::string& textureName, Sheet& sheet,
-                                 const std::optional<std::vector<uint8_t>>* bytes) {
-    if (bytes == nullptr) {
-        sheet.root = PropertyList::load(plist);
-    } else if (bytes->has_value()) {
-        const std::vector<uint8_t>& file = **bytes;
-        sheet.root =
-            PropertyList::parse(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+                                 const std::optional<std::vector<uint8_t>>& bytes) {
+    if (bytes) {
+        sheet.root = PropertyList::parse(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     }
     if (!sheet.root) {
         sheet.error = "missing or not a property list";
@@ -255,7 +252,7 @@ bool SpriteFrameCache::addSpriteFrames(const std::string& plist, const std::stri
         return true;
     }
     Sheet sheet;
-    if (!readSheet(plist, textureName, sheet)) {
+    if (!readSheet(plist, textureName, sheet, Assets::read(plist))) {
         logDebug("frames", "%s: not loaded (%s)", plist.c_str(), sheet.error.c_str());
         return false;
     }
@@ -282,10 +279,10 @@ void SpriteFrameCache::addSpriteFramesMany(const std::vector<std::pair<std::stri
     }
     auto readOne = [&](size_t i) {
         if (wanted[i] != 0) {
-            readOk[i] =
-                readSheet(sheets[i].first, sheets[i].second, read[i], files.empty() ? nullptr : &files[i])
-                    ? 1
-                    : 0;
+            const bool ok = files.empty() ? readSheet(sheets[i].first, sheets[i].second, read[i],
+                                                      Assets::read(sheets[i].first))
+                                          : readSheet(sheets[i].first, sheets[i].second, read[i], files[i]);
+            readOk[i] = ok ? 1 : 0;
         }
     };
     // With pixels, the property lists are parsed on the pool too (reading them touches no engine

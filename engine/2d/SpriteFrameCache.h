@@ -62,9 +62,9 @@ private:
     ~SpriteFrameCache() = default;
 
     struct Sheet;
-    // `bytes`, when given, is the property list's file, read already; otherwise it is read here.
+    // `bytes`: the property list's file as Assets::read gave it (nothing when it is missing).
     static bool readSheet(const std::string& plist, const std::string& textureName, Sheet& sheet,
-                          const std::optional<std::vector<uint8_t>>* bytes = nullptr);
+                          const std::optional<std::vector<uint8_t>>& bytes);
     bool addSheet(const std::string& plist, Sheet& sheet);
 
     std::unordered_map<std::string, SpriteFrame*> frames_;

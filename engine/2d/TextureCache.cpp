@@ -31,25 +31,6 @@ struct TextureCache::Loaded {
     std::string error;
 };
 
-// What was read of one file, before decoding.
-struct TextureCache::FileBytes {
-    bool found = false;
-    std::vector<uint8_t> bytes;
-};
-
-TextureCache::FileBytes TextureCache::readFile(const std::string& name) {
-    FileBytes file;
-    if (name.empty()) {
-        return file;
-    }
-    std::optional<std::vector<uint8_t>> bytes = Assets::getSource().read(name);
-    if (bytes) {
-        file.found = true;
-        file.bytes = std::move(*bytes);
-    }
-    return file;
-}
-
 TextureCache& TextureCache::instance() {
     static TextureCache* cache = new TextureCache();
     return *cache;
@@ -99,7 +80,7 @@ void TextureCache::runParallel(size_t count, const std::function<void(size_t)>& 
 
 TextureCache::Loaded TextureCache::load(const std::string& name) const {
     try {
-        return decode(name, readFile(name));
+        return decode(name, Assets::read(name));
     } catch (const std::bad_alloc&) {
         Loaded loaded;
         loaded.error = "out of memory";
@@ -107,22 +88,25 @@ TextureCache::Loaded TextureCache::load(const std::string& name) const {
     }
 }
 
-TextureCache::Loaded TextureCache::decode(const std::string& name, FileBytes file) const {
+TextureCache::Loaded TextureCache::decode(const std::string& name,
+                                          std::optional<std::vector<uint8_t>> file) const {
     Loaded loaded;
     try {
         // A deferred texture decodes itself later from the same asset name.
         loaded.file = name;
-        if (!file.found) {
+        if (!file) {
             loaded.error = "missing";
             return loaded;
         }
-        std::vector<uint8_t>& bytes = file.bytes;
+        const std::vector<uint8_t>& bytes = *file;
         if (pixelsWanted_) {
             DecodedImage image;
             // The same structure check as headless, so that both show the same pictures (libpng
-            // alone would show a file cut off just before its end chunk).
+            // alone would show a file cut off just before its end chunk). It has verified the
+            // critical chunks' checksums, so the decoder does not compute them again.
             loaded.ok = ImageStructure::check(bytes.data(), bytes.size(), &loaded.error) &&
-                        ImageDecoder::decode(bytes.data(), bytes.size(), image, &loaded.error);
+                        ImageDecoder::decode(bytes.data(), bytes.size(), image, &loaded.error,
+                                             ImageDecoder::Checked::Structure);
             loaded.width = image.width;
             loaded.height = image.height;
             loaded.pixels = std::move(image.pixels);
@@ -188,17 +172,17 @@ void TextureCache::addImages(const std::vector<std::string>& names) {
     if (pixelsWanted_ && !Assets::getSource().allowsConcurrentReads()) {
         // A source that must be read on this thread (the app's Java part): every file is read here
         // first, then the decoding, the costly part, is spread over the workers.
-        std::vector<FileBytes> files(wanted.size());
+        std::vector<std::optional<std::vector<uint8_t>>> files(wanted.size());
         for (size_t i = 0; i < wanted.size(); ++i) {
             try {
-                files[i] = readFile(wanted[i]);
+                files[i] = Assets::read(wanted[i]);
             } catch (const std::bad_alloc&) {
-                files[i] = FileBytes(); // logged as missing; the other pictures still load
+                files[i].reset(); // logged as missing; the other pictures still load
             }
         }
         std::vector<std::pair<size_t, size_t>> order;
         for (size_t i = 0; i < wanted.size(); ++i) {
-            order.emplace_back(files[i].bytes.size(), i);
+            order.emplace_back(files[i] ? files[i]->size() : 0, i);
         }
         std::sort(order.begin(), order.end(), std::greater<>());
         runParallel(order.size(), [&](size_t k) {

@@ -25,7 +25,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,10 +71,9 @@ private:
     ~TextureCache() = default;
 
     struct Loaded;
-    struct FileBytes;
-    static FileBytes readFile(const std::string& name);
     Loaded load(const std::string& name) const;
-    Loaded decode(const std::string& name, FileBytes file) const;
+    // `file`: the asset's bytes as Assets::read gave them (nothing when it is missing).
+    Loaded decode(const std::string& name, std::optional<std::vector<uint8_t>> file) const;
     Texture* adopt(const std::string& name, Loaded& loaded);
 
     std::unordered_map<std::string, Texture*> textures_;

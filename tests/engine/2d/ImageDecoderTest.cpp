@@ -3,6 +3,7 @@
 #include "engine/2d/ImageDecoder.h"
 
 #include "PictureFixtures.h"
+#include "engine/2d/ImageStructure.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -327,6 +328,31 @@ TEST(ImageDecoder, EveryByteOfASheetReplacedFailsCleanlyOrDecodesWhole) {
         }
     }
     EXPECT_GT(decoded, 0u); // the text chunk's bytes, at least, are harmless
+}
+
+TEST(ImageDecoder, AStructureCheckedFileDecodesAsWithItsChecksumsComputedAgain) {
+    // The loader checks a file's structure (every critical chunk's CRC) and then decodes it without
+    // those CRCs: for every byte of a sheet replaced, the pair gives what check and full decode give.
+    const std::string file = test::encodePng(6, 5, test::makePattern(6, 5, 9), PngLayout::Rgba, false,
+                                             {PNG_ALL_FILTERS, 24, true});
+    for (size_t at = 0; at < file.size(); ++at) {
+        for (const uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(file[at] ^ 0x10)}) {
+            std::string damaged = file;
+            damaged[at] = char(value);
+            if (!engine::ImageStructure::check(bytesOf(damaged), damaged.size())) {
+                continue;
+            }
+            DecodedImage full;
+            DecodedImage checked;
+            const bool fullOk = ImageDecoder::decode(bytesOf(damaged), damaged.size(), full);
+            const bool checkedOk = ImageDecoder::decode(bytesOf(damaged), damaged.size(), checked, nullptr,
+                                                        ImageDecoder::Checked::Structure);
+            ASSERT_EQ(checkedOk, fullOk) << "byte " << at;
+            ASSERT_EQ(checked.width, full.width) << "byte " << at;
+            ASSERT_EQ(checked.height, full.height) << "byte " << at;
+            ASSERT_EQ(checked.pixels, full.pixels) << "byte " << at;
+        }
+    }
 }
 
 } // namespace
