@@ -13,7 +13,6 @@ namespace gsassets {
 
 namespace {
 
-constexpr Rgb kInk = hex(0x1f2419);
 constexpr Rgb kBrown = hex(0x4a2a10);
 
 TextStyle buttonText(double size, Rgb outline) {
