@@ -231,9 +231,15 @@ build_one() {
   local name="$1" version="$2" url="$3" sha="$4" package="$5" orig_sha="$6"
   shift 6
   local args=("$@")
+  # zlib and libdeflate are built through a project of ours (see scripts/deps/<name>/).
+  local project="" project_sum=""
+  if [ -f "$here/deps/$name/CMakeLists.txt" ]; then
+    project="$here/deps/$name"
+    project_sum=$(sha256sum "$project/CMakeLists.txt" | cut -d' ' -f1)
+  fi
   local key
-  key=$(printf '%s\n' "$name $version $sources $sha $orig_sha" "$toolchain $toolchain_sum" "${common_args[@]}" "${args[@]}" |
-    sha256sum | cut -d' ' -f1)
+  key=$(printf '%s\n' "$name $version $sources $sha $orig_sha $project_sum" "$toolchain $toolchain_sum" \
+    "${common_args[@]}" "${args[@]}" | sha256sum | cut -d' ' -f1)
   if [ -f "$stamps/$name.key" ] && [ "$(cat "$stamps/$name.key")" = "$key" ]; then
     say "$name $version: built already"
     return
@@ -246,23 +252,30 @@ build_one() {
       fetch_debian "$name" "$package" "$version" "$src" "$orig_sha"
     fi
   fi
-  if [ "$name" = libdeflate ] && [ ! -f "$src/CMakeLists.txt" ]; then
-    cp "$here/deps/libdeflate/CMakeLists.txt" "$src/CMakeLists.txt"
-  fi
-  if [ "$name" = zlib ] && [ ! -f "$src/win32/zlib1.rc" ]; then
-    # Debian's source leaves out the Windows folder, which zlib's CMake lists on every system (and
-    # compiles on Windows only).
-    mkdir -p "$src/win32" && : >"$src/win32/zlib1.rc"
-  fi
   local build="$cache/build/$name"
   rm -rf "$build"
   say "$name $version: building from the $sources sources"
-  cmake -S "$src" -B "$build" "${common_args[@]}" "${args[@]}" >"$cache/build/$name.log" 2>&1 ||
+  local source_args=(-S "$src")
+  if [ -n "$project" ]; then
+    source_args=(-S "$project" -DGS_DEP_SOURCE_DIR="$src")
+  fi
+  cmake "${source_args[@]}" -B "$build" "${common_args[@]}" "${args[@]}" >"$cache/build/$name.log" 2>&1 ||
     fail "$name: configure failed (see $cache/build/$name.log)"
-  cmake --build "$build" -j "$jobs" >>"$cache/build/$name.log" 2>&1 ||
-    fail "$name: build failed (see $cache/build/$name.log)"
-  cmake --install "$build" >>"$cache/build/$name.log" 2>&1 ||
-    fail "$name: install failed (see $cache/build/$name.log)"
+  if [ "$name" = libjpeg-turbo ]; then
+    # The library alone: its project always builds its programs too, and installs them with it.
+    cmake --build "$build" -j "$jobs" --target jpeg-static >>"$cache/build/$name.log" 2>&1 ||
+      fail "$name: build failed (see $cache/build/$name.log)"
+    mkdir -p "$prefix/lib" "$prefix/include"
+    if ! cp "$build/libjpeg.a" "$prefix/lib/" ||
+      ! cp "$build/jconfig.h" "$src/jerror.h" "$src/jmorecfg.h" "$src/jpeglib.h" "$prefix/include/"; then
+      fail "$name: could not install into $prefix"
+    fi
+  else
+    cmake --build "$build" -j "$jobs" >>"$cache/build/$name.log" 2>&1 ||
+      fail "$name: build failed (see $cache/build/$name.log)"
+    cmake --install "$build" >>"$cache/build/$name.log" 2>&1 ||
+      fail "$name: install failed (see $cache/build/$name.log)"
+  fi
   echo "$key" >"$stamps/$name.key"
 }
 
@@ -277,8 +290,6 @@ zlib_args=()
 if [ "$zlib" = build ] || { [ "$zlib" = auto ] && ! toolchain_has_zlib; }; then
   read -r -a p <<<"$(pin zlib)"
   build_one "${p[@]}"
-  # Static only: the prefix holds nothing that a phone would have to load.
-  rm -f "$prefix"/lib/libz.so* "$prefix"/lib/libz.dylib "$prefix"/lib/libz*.js "$prefix"/lib/libz*.wasm
   zlib_args=(-DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a")
 else
   say "zlib: the toolchain's own"
@@ -288,9 +299,7 @@ read -r -a p <<<"$(pin libpng)"
 build_one "${p[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_FRAMEWORK=OFF \
   -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON "${zlib_args[@]}"
 read -r -a p <<<"$(pin libjpeg-turbo)"
-# Its own install folders are taken as relative to the current folder, not to the prefix.
-build_one "${p[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
-  -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" -DCMAKE_INSTALL_BINDIR="$prefix/bin"
+build_one "${p[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
 read -r -a p <<<"$(pin pugixml)"
 build_one "${p[@]}" -DPUGIXML_BUILD_TESTS=OFF
 read -r -a p <<<"$(pin libdeflate)"
