@@ -21,3 +21,7 @@ find_program(GS_QEMU_AARCH64 qemu-aarch64)
 if(GS_QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${GS_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
 endif()
+
+# A phone has no GNU C++ runtime: the library carries its own (statically linked, and hidden by its
+# export list), so it needs nothing beyond the C library.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libstdc++ -static-libgcc")
