@@ -161,10 +161,11 @@ if [ -n "$objcopy" ] && "$objcopy" --strip-unneeded "$library" "$build/libgarden
 fi
 say "PLT slots: $(readelf -rW "$library" | grep -c JUMP_SLOT || true)"
 
-# 5. A prefix that lacks a dependency stops the configuration, naming it, and the build machine's
-# copy is never taken instead (the last case configures for this machine, which has them all).
-# dependency | files taken out of a copy of the prefix | toolchain
-missing_cases=(
+# 5. With the stand-in: a prefix that lacks a dependency stops the configuration, naming it, and
+# the build machine's copy is never taken instead (the last case configures for this machine, which
+# has them all). dependency | files taken out of a copy of the prefix | toolchain
+missing_cases=()
+[ -n "$stand_in" ] && missing_cases=(
   "libdeflate|lib/libdeflate.a include/libdeflate.h|cross"
   "pugixml|lib/cmake/pugixml lib/libpugixml.a|cross"
   "libpng|lib/libpng.a lib/libpng16.a include/png.h include/libpng16|host"
