@@ -176,7 +176,8 @@ fetch_debian() {
   [ -n "$got" ] || fail "$name: no source package '$package' of version $version could be downloaded"
   local orig
   orig=$(sed -n -E 's/^ [0-9a-f]{64} [0-9]+ (.*\.orig\.tar\.[a-z0-9]+)$/\1/p' "$got" | head -n 1)
-  if [ -z "$orig" ] || [ ! -f "$dir/$orig" ]; then fail "$name: $got names no upstream archive"; fi
+  [ -n "$orig" ] || fail "$name: $got names no upstream archive"
+  [ -f "$dir/$orig" ] || fail "$name: $dir/$orig is missing (remove $got to download both again)"
   sha_ok "$dir/$orig" "$orig_sha" || fail "$name: $orig does not have the pinned SHA-256 $orig_sha"
   rm -rf "$dest.tmp"
   dpkg-source --no-check -x "$got" "$dest.tmp" >/dev/null 2>&1 || {

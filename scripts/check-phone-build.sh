@@ -191,6 +191,31 @@ for case in "${missing_cases[@]}"; do
   fi
 done
 
+# A damaged download is refused before anything in it is unpacked or built: pugixml's upstream
+# archive, altered in a cache of its own (the source indexes are shared with the real cache, read
+# only), built into the real prefix with pugixml's stamp set aside so that it is the one to build.
+if [ -n "$stand_in" ] && [ "$sources" = debian ]; then
+  damaged="$build/damaged-download"
+  rm -rf "$damaged"
+  mkdir -p "$damaged/downloads"
+  ln -s "$build/deps.cache/apt" "$damaged/apt"
+  cp -r "$build/deps.cache/downloads/debian-pugixml" "$damaged/downloads/"
+  orig=$(find "$damaged/downloads/debian-pugixml" -name '*.orig.tar.*' -print -quit)
+  printf 'altered' | dd of="$orig" bs=1 seek=4096 conv=notrunc status=none
+  stamp="$build/deps/share/gs-deps/pugixml.key"
+  mv "$stamp" "$stamp.aside"
+  if "$root/scripts/build-deps.sh" --toolchain "$toolchain" --prefix "$build/deps" --cache "$damaged" \
+    --sources debian --jobs "$jobs" -- "${extra[@]}" >"$damaged.log" 2>&1; then
+    fault "build-deps took an altered download ($damaged.log)"
+  elif ! grep -q "does not have the pinned SHA-256" "$damaged.log" || [ -n "$(ls "$damaged/src")" ]; then
+    fault "build-deps did not refuse the altered download for its checksum ($damaged.log)"
+  else
+    say "an altered download is refused: $(grep -m1 'pinned SHA-256' "$damaged.log" | sed 's/^build-deps: //')"
+    rm -rf "$damaged" "$damaged.log"
+  fi
+  mv "$stamp.aside" "$stamp"
+fi
+
 # 6. The stand-in loads it as a phone's loader would: every symbol bound at once.
 if [ -n "$stand_in" ]; then
   command -v qemu-aarch64 >/dev/null || fail "qemu-aarch64 is needed (Debian: qemu-user)"
