@@ -19,7 +19,7 @@
 #   scripts/check-phone-build.sh --toolchain "$ANDROID_NDK/build/cmake/android.toolchain.cmake" \
 #       --sources release --build build-android -- -DANDROID_ABI=arm64-v8a -DANDROID_PLATFORM=android-24
 # The extra arguments go to the dependencies' configure and the library's. The library is
-# <build>/lib/libgardensiege.so.
+# copied to <build>/libgardensiege.so.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 say() { echo "check-phone-build: $*"; }
