@@ -9,6 +9,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/Startup.h"
 
@@ -144,7 +145,7 @@ DeviceHost::DeviceHost(Options options) : state_(std::make_unique<State>()) {
     // phone, the same in every frame's input, and repeatable for a given series of frame times.
     State* state = state_.get();
     WallClock::setSource([state] { return virtualWallTime(state->clockNanoseconds / 1000); });
-    std::srand(s.options.seed);
+    Random::instance().seed(s.options.seed);
     if (View* view = View::create("device")) {
         Director::instance().setView(view);
     }

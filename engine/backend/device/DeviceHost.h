@@ -23,7 +23,7 @@
 // Gameplay's wall clock (WallClock) follows the frame times given to drawFrame, from a fixed start:
 // real time on the phone, and the same times for the same frames in tests.
 // The host installs the audio player and the asset source it is given (or a silent player and the
-// asset folder), points the settings store at <dataDir>/settings.xml, seeds rand(), and on
+// asset folder), points the settings store at <dataDir>/settings.xml, seeds the random generator, and on
 // destruction uninstalls them and resets the director and the caches.
 #pragma once
 

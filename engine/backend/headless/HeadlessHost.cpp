@@ -9,6 +9,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/Startup.h"
 
@@ -94,7 +95,7 @@ HeadlessHost::HeadlessHost(const Options& options) : state_(std::make_unique<Sta
     WallClock::setSource([state] {
         return virtualWallTime(static_cast<int64_t>(std::llround(state->virtualSeconds() * 1e6)));
     });
-    std::srand(options.seed);
+    Random::instance().seed(options.seed);
 }
 
 HeadlessHost::~HeadlessHost() {

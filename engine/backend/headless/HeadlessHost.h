@@ -5,7 +5,7 @@
 // (WallClock) follows the virtual clock: it starts at a fixed instant and advances by exactly the
 // frame interval each frame, so a seeded run is the same every time.
 // The host installs a RecordingAudioPlayer, points the SettingsStore at <dataDir>/settings.xml, sets
-// the asset root, seeds rand(), and on destruction resets the director and the caches.
+// the asset root, seeds the random generator, and on destruction resets the director and the caches.
 #pragma once
 
 #include "engine/core/Geometry.h"

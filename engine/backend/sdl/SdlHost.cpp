@@ -12,6 +12,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/Startup.h"
 
@@ -391,7 +392,7 @@ SdlHost::SdlHost(const Options& options) : state_(std::make_unique<State>()) {
             return virtualWallTime(micros);
         });
     }
-    std::srand(options.seed);
+    Random::instance().seed(options.seed);
 }
 
 SdlHost::~SdlHost() {
