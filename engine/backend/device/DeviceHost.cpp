@@ -1,22 +1,18 @@
 #include "engine/backend/device/DeviceHost.h"
 
-#include "engine/2d/SpriteFrameCache.h"
-#include "engine/2d/TextureCache.h"
+#include "engine/2d/HostServices.h"
 #include "engine/core/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
-#include "engine/platform/Assets.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Random.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/platform/Startup.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -52,6 +48,8 @@ struct DeviceHost::State {
     uint64_t frame = 0;
     float lastStep = 0;
     Size surface{0, 0};
+    // Last: removed before the player and the renderer of the options go.
+    std::optional<HostServices> services;
 
     void syncView() {
         View* view = Director::instance().getView();
@@ -128,44 +126,34 @@ struct DeviceHost::State {
 DeviceHost::DeviceHost(Options options) : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.options = std::move(options);
-    Director::instance().reset();
-    if (s.options.assets != nullptr) {
-        Assets::setSource(s.options.assets);
-    } else {
-        Assets::setRoot(s.options.assetRoot);
-    }
+    HostServices::Setup setup;
+    setup.assetRoot = s.options.assetRoot;
+    setup.assets = s.options.assets;
     // A phone shows every picture: pixels are decoded at preload, on the loading threads.
-    TextureCache::instance().setPixelsWanted(true);
-    AudioPlayer::setInstance(s.options.audio.get());
-    SettingsStore::instance().reset();
-    if (!s.options.dataDir.empty()) {
-        SettingsStore::instance().open(s.options.dataDir + "/settings.xml");
-    }
+    setup.pixels = true;
+    setup.dataDir = s.options.dataDir;
+    setup.audio = s.options.audio.get();
     // Gameplay's wall clock (the cannon's rate of fire) follows the frames' clock: real time on the
     // phone, the same in every frame's input, and repeatable for a given series of frame times.
     State* state = state_.get();
-    WallClock::setSource([state] { return virtualWallTime(state->clockNanoseconds / 1000); });
-    Random::instance().seed(s.options.seed);
+    setup.clock = [state] {
+        return virtualWallTime(state->clockNanoseconds / 1000);
+    };
+    setup.seed = s.options.seed;
+    s.services.emplace(std::move(setup));
     if (View* view = View::create("device")) {
         Director::instance().setView(view);
     }
 }
 
 DeviceHost::~DeviceHost() {
-    Director::instance().reset();
-    SpriteFrameCache::instance().clear();
     // Textures free their renderer copies as they go, so the renderer goes after them.
-    TextureCache::instance().clear();
-    AutoreleasePool::instance().drain();
+    state_->services.reset();
     if (state_->paused && state_->options.renderer != nullptr) {
         // Quitting in the background: the surface, and the context with it, may be gone already.
         state_->options.renderer->surfaceLost();
     }
     state_->options.renderer.reset();
-    AudioPlayer::setInstance(nullptr);
-    Assets::setSource(nullptr);
-    WallClock::useSystemClock();
-    SettingsStore::instance().reset();
 }
 
 bool DeviceHost::launch() {

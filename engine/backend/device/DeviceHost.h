@@ -22,9 +22,9 @@
 //
 // Gameplay's wall clock (WallClock) follows the frame times given to drawFrame, from a fixed start:
 // real time on the phone, and the same times for the same frames in tests.
-// The host installs the audio player and the asset source it is given (or a silent player and the
-// asset folder), points the settings store at <dataDir>/settings.xml, seeds the random generator, and on
-// destruction uninstalls them and resets the director and the caches.
+// The host installs the engine's services (HostServices) with the audio player and the asset
+// source it is given (or silence and the asset folder), the store at <dataDir>/settings.xml and the
+// seed, and removes them on destruction, before its renderer goes.
 #pragma once
 
 #include "engine/backend/device/SurfaceRenderer.h"
