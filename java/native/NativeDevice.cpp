@@ -20,7 +20,10 @@
 
 namespace {
 
-std::unique_ptr<engine::DeviceHost> gDevice;
+// Never destroyed: a process that exits with the game running (no quit) runs its exit handlers on
+// the VM's thread, not the game's, while the VM goes down; the game is left as it is then, as a
+// process kill leaves it (quit is what saves), rather than torn down there.
+std::unique_ptr<engine::DeviceHost>& gDevice = *new std::unique_ptr<engine::DeviceHost>();
 // Owned by gDevice.
 engine::JavaAudioPlayer* gDeviceAudio = nullptr;
 

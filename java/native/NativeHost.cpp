@@ -29,7 +29,8 @@
 
 namespace {
 
-std::unique_ptr<engine::HeadlessHost> gHost;
+// Never destroyed, as the device's host (NativeDevice.cpp): exiting with the game running leaves it.
+std::unique_ptr<engine::HeadlessHost>& gHost = *new std::unique_ptr<engine::HeadlessHost>();
 
 bool readString(JNIEnv* env, jstring value, std::string& out) {
     if (value == nullptr) {

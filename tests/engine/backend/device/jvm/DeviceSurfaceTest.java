@@ -15,6 +15,7 @@
 // - "missing": only NativeLog is; the game runs on the asset folder, silently, and says so once.
 // - "broken": a NativeAudio without playEffect and whose pauseMusic throws: each fault is logged
 //   once and the game goes on.
+// - "exit": the process exits in play, without quit; the exit handlers run with the game alive.
 import com.brelk.jni.NativeInterface;
 
 import java.awt.image.BufferedImage;
@@ -420,6 +421,16 @@ public class DeviceSurfaceTest {
         quit(work);
     }
 
+    // The app's process exits while the game runs (no quit): the exit handlers must find nothing of
+    // the game's freed under them. The pack comes through NativeAssets, as on a phone.
+    static void exitRunning(Path pack, Path work) throws IOException {
+        zipPack(pack, work.resolve("game.apk"));
+        com.brelk.jni.NativeAssets.open(work.resolve("game.apk").toString(), "assets/");
+        openSurfaceFirst(null, work);
+        intoPlay(null);
+        check(NativeInterface.isRunning(), "the game runs as the process exits");
+    }
+
     static void openSurfaceFirst(Path folder, Path work) throws IOException {
         final Path data = work.resolve("data");
         Files.createDirectories(data);
@@ -451,6 +462,8 @@ public class DeviceSurfaceTest {
             apk(pack, work);
         } else if (mode.equals("broken")) {
             broken(pack, work);
+        } else if (mode.equals("exit")) {
+            exitRunning(pack, work);
         } else {
             missing(pack, work);
         }
