@@ -21,4 +21,21 @@ bool headlessGameRunning();
 // The game's own exit: the root layer's close when the game has one, else the director's end.
 void exitGame();
 
+// Calls that cannot be right are ignored, and each kind is logged once per process, the first time
+// (tag "native"); the game goes on.
+enum class Misuse { NoGame, AfterQuit, SecondStart, OtherThread, BadArgument, BadPointers };
+// Logs the line (printf-style) if `kind` was not reported before.
+void reportMisuse(Misuse kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Forgets what was reported, and that a game quit.
+void resetMisuseForTests();
+
+// A game started on this thread, which every later call must come from; and the game quit.
+void gameStarted();
+void gameQuit();
+// Whether `entry` comes from the game's thread, or no game runs; reports the misuse otherwise.
+bool onGameThread(const char* entry);
+// Whether `entry`, which acts on the game, may go on: a game runs (`hosted`) and this is its
+// thread. Reports the misuse otherwise (before start, after quit, another thread).
+bool admit(const char* entry, bool hosted);
+
 } // namespace native

@@ -69,10 +69,10 @@ public final class NativeInterface {
      */
     public static native void touch(int action, int actionIndex, int[] ids, float[] xs, float[] ys);
 
-    /** The activity pauses (onPause): the game saves, pauses and pauses its music; fingers end. */
+    /** The activity pauses (onPause): the game saves, pauses and pauses its music and effects; fingers end. */
     public static native void pause();
 
-    /** The activity resumes (onResume): the game and its music go on. */
+    /** The activity resumes (onResume): the game, its music and the effects that the pause paused go on. */
     public static native void resume();
 
     // --- Headless (tools and tests): virtual time, no window, no sound ---

@@ -321,7 +321,8 @@ public class DeviceSurfaceTest {
         if (audio != null) {
             final List<String> calls = audioCalls();
             audio.addAll(calls);
-            check(calls.equals(List.of("pauseMusic")), "the pause pauses the music and nothing else: " + calls);
+            check(calls.equals(List.of("pauseMusic", "pauseAllEffects")),
+                  "the pause pauses the music and the effects, and nothing else: " + calls);
         }
         openSurface();
         NativeInterface.resume();
@@ -334,7 +335,7 @@ public class DeviceSurfaceTest {
         if (audio != null) {
             final List<String> calls = audioCalls();
             audio.addAll(calls);
-            check(inOrder(calls, "resumeMusic"), "the resume resumes the music: " + calls);
+            check(inOrder(calls, "resumeMusic", "resumeAllEffects"), "the resume resumes the music and the effects: " + calls);
         }
     }
 
