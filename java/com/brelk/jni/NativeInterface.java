@@ -7,7 +7,9 @@ package com.brelk.jni;
  * Every method must be called on the engine's thread, the one thread that runs the frame loop; the
  * game does no locking. Coordinates are design points on the 800 x 480 canvas, origin at the bottom
  * left. Before {@link #start} and after {@link #quit} every method does nothing and the read-outs
- * return neutral values ("", false, 0).
+ * return neutral values ("", false, 0). A call that cannot be right (before the start or after quit,
+ * a second start, from another thread than the one that started the game, arguments no caller could
+ * mean) is ignored, and each kind is logged once.
  */
 public final class NativeInterface {
     private NativeInterface() {}

@@ -4,7 +4,7 @@
 # It runs three times: with the app's classes NativeAudio, NativeAssets and NativeLog (the pack
 # served out of a zip file), with NativeLog alone (sound missing, assets from the folder), and with a
 # faulty NativeAudio (a method missing, one that throws); and once more with the app's classes, the
-# process exiting while the game runs.
+# process exiting while the game runs; and with calls that cannot be right.
 if(NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAVA_EXECUTABLE)
   message(STATUS "No JDK (javac and java): the device's Java test is not built")
   return()
@@ -82,8 +82,13 @@ add_test(NAME test_engine_backend_device_jvm_exit_running
   COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
           -cp ${GS_DEVICE_APP}:${GS_DEVICE_TEST} DeviceSurfaceTest exit ${CMAKE_BINARY_DIR}/assets
           ${GS_DEVICE_DIR}/work-exit ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
+add_test(NAME test_engine_backend_device_jvm_misuse
+  COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
+          -cp ${GS_DEVICE_APP}:${GS_DEVICE_TEST} DeviceSurfaceTest misuse ${CMAKE_BINARY_DIR}/assets
+          ${GS_DEVICE_DIR}/work-misuse ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
 set(GS_DEVICE_JVM_TESTS test_engine_backend_device_jvm_apk test_engine_backend_device_jvm_missing
-    test_engine_backend_device_jvm_broken_audio test_engine_backend_device_jvm_exit_running)
+    test_engine_backend_device_jvm_broken_audio test_engine_backend_device_jvm_exit_running
+    test_engine_backend_device_jvm_misuse)
 set_tests_properties(${GS_DEVICE_JVM_TESTS} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED gs_device_title)
 # Mesa's software rasteriser, whatever GPU the machine has; no display.
 set(GS_DEVICE_ENV "LIBGL_ALWAYS_SOFTWARE=1;EGL_PLATFORM=surfaceless")
