@@ -1,12 +1,12 @@
 #include "java/native/NativeGame.h"
 
+#include "engine/platform/GameThread.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MisuseLog.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -16,8 +16,6 @@ engine::MisuseLog& misuseLog() {
     return *log;
 }
 
-// The thread that started the running game; none while no game runs.
-std::atomic<std::thread::id> gGameThread{};
 // Whether a game has quit since the process started: a call then comes after quit, not before start.
 std::atomic<bool> gQuit{false};
 
@@ -37,28 +35,17 @@ void reportMisuse(Misuse kind, const char* format, ...) {
     engine::logDebug("native", "%s", message);
 }
 
-void resetMisuseForTests() {
-    misuseLog().clear();
-    gQuit = false;
-}
-
 void gameStarted() {
-    gGameThread = std::this_thread::get_id();
+    engine::GameThread::claim();
 }
 
 void gameQuit() {
-    gGameThread = std::thread::id();
+    engine::GameThread::release();
     gQuit = true;
 }
 
 bool onGameThread(const char* entry) {
-    const std::thread::id game = gGameThread;
-    if (game == std::thread::id() || game == std::this_thread::get_id()) {
-        return true;
-    }
-    reportMisuse(Misuse::OtherThread,
-                 "%s: called on a thread other than the game's (the one that started it); ignored", entry);
-    return false;
+    return engine::GameThread::admits(entry);
 }
 
 bool admit(const char* entry, bool hosted) {
@@ -71,7 +58,8 @@ bool admit(const char* entry, bool hosted) {
     if (gQuit) {
         reportMisuse(Misuse::AfterQuit, "%s: the game has quit; ignored", entry);
     } else {
-        reportMisuse(Misuse::NoGame, "%s: no game that takes this call runs (start one first); ignored", entry);
+        reportMisuse(Misuse::NoGame, "%s: no game that takes this call runs (start one first); ignored",
+                     entry);
     }
     return false;
 }

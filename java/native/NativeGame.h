@@ -23,13 +23,13 @@ void exitGame();
 
 // Calls that cannot be right are ignored, and each kind is logged once per process, the first time
 // (tag "native"); the game goes on.
-enum class Misuse { NoGame, AfterQuit, SecondStart, OtherThread, BadArgument, BadPointers };
+// (A call from another thread than the game's is engine::GameThread's to report.)
+enum class Misuse { NoGame, AfterQuit, SecondStart, BadArgument, BadPointers };
 // Logs the line (printf-style) if `kind` was not reported before.
 void reportMisuse(Misuse kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Forgets what was reported, and that a game quit.
-void resetMisuseForTests();
 
-// A game started on this thread, which every later call must come from; and the game quit.
+// A game started on this thread, which every later call must come from (engine::GameThread); and
+// the game quit.
 void gameStarted();
 void gameQuit();
 // Whether `entry` comes from the game's thread, or no game runs; reports the misuse otherwise.

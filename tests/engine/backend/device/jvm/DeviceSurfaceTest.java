@@ -464,6 +464,7 @@ public class DeviceSurfaceTest {
             NativeInterface.drawFrame(now + FRAME);
             NativeInterface.touch(NativeInterface.ACTION_DOWN, 0, new int[] {0}, xs, ys);
             NativeInterface.quit();
+            NativeInterface.javaResult(1, 0, 0, 0); // a result must be posted to the game's thread
             seen[0] = NativeInterface.screenName();
         });
         other.start();
