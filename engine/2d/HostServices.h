@@ -17,7 +17,9 @@
 // The game's objects die in step 1 of the removal, while every other service still stands: a node
 // that stops its sound, reads a setting or releases a texture as it dies finds what it expects.
 // What a host owns besides (its renderer, its sound device, its window) must outlive this object:
-// textures hand back their GPU copies while the caches empty.
+// textures hand back their GPU copies while the caches empty. The view and the renderer are the
+// host's to give the director once this object stands, and launching the game (the start-up hook,
+// the application's launch-finished) is the host's too.
 //
 // One at a time, on the game's thread. Not copyable; the player and the clock's captures must live
 // as long as the object (or until setAudio replaces the player).
