@@ -277,11 +277,11 @@ private:
     void removeBullet(Bullet* bullet);
     // Gun button of gun `type`, or null.
     GunButton* findGunButton(int type) const;
-    // Hurts `enemy` with the shot's power; a kill is paid at the shot's multiplier. The zombie may
-    // leave the field meanwhile.
+    // Hurts `enemy` with the shot's power and marks it hit by that shot, whose multiplier pays its
+    // kill. The zombie may leave the field meanwhile.
     void hurtEnemy(Enemy* enemy, const Bullet::Shot& rules);
-    // The gold of one kill of a zombie worth `value`.
-    int reward(int value) const;
+    // The gold of the kill of `enemy`.
+    int reward(const Enemy& enemy) const;
     // Tests one bullet against the zombies by the rules it carries; true when the bullet was used
     // up (and removed).
     bool hitTestBullet(Bullet* bullet);
@@ -293,9 +293,6 @@ private:
     // to `onEvent`; a null dialog resumes the field instead (PlayDaZhao.cpp).
     void showBuyKuang(BuyKuang* dialog, void (Play::*onEvent)(const Event&, const EventResult*));
 
-    // The multiplier of the shot whose hit is being dealt (0: none); a kill reported meanwhile is
-    // paid at it.
-    int32_t killMultiplier_ = 0;
     // The gold of the centre coins still flying.
     int64_t goldInFlight_ = 0;
     // Stomps started and not yet ended; inDaZhao holds while any runs.
