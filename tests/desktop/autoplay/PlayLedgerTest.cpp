@@ -9,6 +9,7 @@
 #include "game/actors/Gun.h"
 #include "game/actors/GunButton.h"
 #include "game/app/AppManager.h"
+#include "game/dialogs/BuyKuang.h"
 #include "game/play/Play.h"
 #include "support/GameFixture.h"
 
@@ -65,8 +66,8 @@ protected:
         }
         ASSERT_EQ(play()->betMultiplier(), bet);
     }
-    // A zombie standing at `foot` that one hit kills.
-    Enemy* placeWeakEnemy(engine::Vec2 foot) {
+    // A zombie standing at `foot` with `hp` hit points (1: one hit kills it).
+    Enemy* placeEnemy(engine::Vec2 foot, int hp) {
         Enemy* enemy = Enemy::createEnemy(0);
         EXPECT_NE(enemy, nullptr);
         if (enemy == nullptr) {
@@ -78,7 +79,7 @@ protected:
         enemy->setListener(play(), &Play::onEvent_Enemy);
         play()->enemyArray->append(enemy);
         ++play()->enemyCount;
-        enemy->hp = 1;
+        enemy->hp = hp;
         return enemy;
     }
 
@@ -89,7 +90,7 @@ TEST_F(PlayLedgerTest, AKillIsBookedToTheShotThatMadeItNotToTheSelectionWhenItLa
     enterQuietPlay(100000);
     selectGun(2);
     selectBet(5);
-    const Enemy* zombie = placeWeakEnemy({400, 330});
+    const Enemy* zombie = placeEnemy({400, 330}, 1);
     ASSERT_NE(zombie, nullptr);
     const int reward = static_cast<int>(static_cast<float>(zombie->value) * 5.0f);
     shoot({400, 300});
@@ -133,6 +134,36 @@ TEST_F(PlayLedgerTest, AShotGivenBackByAModesClearingLeavesItsRowAndIsNoRefill) 
         EXPECT_EQ(ledger.toJson()["byGunAndBet"].size(), 0u) << ledger.toJson()["byGunAndBet"];
         TearDown();
     }
+}
+
+TEST_F(PlayLedgerTest, AStompsKillIsTheStompsEvenOfAZombieAShotHurt) {
+    enterQuietPlay(100000);
+    selectBet(20);
+    const Enemy* zombie = placeEnemy({400, 330}, 1000);
+    ASSERT_NE(zombie, nullptr);
+    const int value = zombie->value;
+    shoot({400, 300});
+    watch(60);
+    ASSERT_TRUE(zombie->isHitByShot);
+    ASSERT_FALSE(zombie->isDying);
+    tap(findItem("play/daZhao.png", play()));
+    watch(12);
+    ASSERT_NE(play()->openKuang, nullptr);
+    tap(play()->openKuang->okItem);
+    ASSERT_TRUE(play()->inDaZhao);
+    // The stomp's end kills the field in the frame it ends; the coins land later.
+    watch(60 * 5);
+    EXPECT_EQ(play()->enemyCount, 0);
+    EXPECT_EQ(ledger.stomps, 1);
+    EXPECT_EQ(ledger.goldSpentOnStomps, 1000);
+    EXPECT_EQ(ledger.byFeature[PlayLedger::Feature::Stomp].won, value);
+    EXPECT_EQ(ledger.byFeature[PlayLedger::Feature::Stomp].kills, 1);
+    const PlayLedger::Account& row = ledger.byGunAndBet[0 * 100 + 20];
+    EXPECT_EQ(row.shots, 1);
+    EXPECT_EQ(row.spent, 20);
+    EXPECT_EQ(row.won, 0);
+    EXPECT_EQ(row.kills, 0);
+    EXPECT_EQ(play()->goldNum, 100000 - 20 - 1000 + value);
 }
 
 } // namespace
