@@ -87,7 +87,8 @@ TEST(SdlAudioMixTest, MusicLoopsWithoutAHoleAtTheWrap) {
         while (start < 1 && mix.slice(start, start + 0.005).rmsDbfs() < -60) {
             start += 0.005;
         }
-        const MixCapture music2 = mix.slice(start + 0.02, mix.seconds() - 0.05);
+        // Up to the exit's fade: the driver goes on writing silence until the device is closed.
+        const MixCapture music2 = mix.slice(start + 0.02, mix.silentFrom() - 0.05);
         RecordProperty(std::string(music) + " mix", music2.describe());
         EXPECT_EQ(music2.longestHole(0.005, -50), 0.0) << music << ": " << music2.describe();
         EXPECT_NEAR(music2.rmsDbfs(), -20.0, 1.5) << music;
