@@ -158,7 +158,8 @@ TEST(ControlTest, BytesThatAreNotUtf8GetOneAnswerEach) {
     EXPECT_EQ(json::parse(lines[2])["error"], "the line is not UTF-8: 'step 1 \xEF\xBF\xBD\xEF\xBF\xBD'");
     const json state = json::parse(lines[3])["state"];
     EXPECT_EQ(state["settings"]["gold"], 7);
-    EXPECT_EQ(state["store"]["g\xEF\xBF\xBDld"], 1);
+    // A key that is not UTF-8 is damage: not read, never written back.
+    EXPECT_EQ(state["store"], json({{"gold", 7}}));
     EXPECT_EQ(json::parse(lines[4]), json({{"ok", true}}));
 }
 
