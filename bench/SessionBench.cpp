@@ -2,10 +2,10 @@
 // sound) for the given game minutes, with the `state` command's answer read along the way as a
 // control session reads it.
 //
-// BM_LongSession/<game minutes>: the baseline is the session itself after its first game minute, in
-// the same run. Counters:
-//   heap_mb_first, heap_mb_last  heap bytes in use (malloc's own count) after the first minute and
-//                                at the end; heap_x_first is their ratio
+// BM_LongSession/<game minutes>: the baseline is the session itself after its first ten game minutes
+// (by then the field and the sound record are in their steady state), in the same run. Counters:
+//   heap_mb_first, heap_mb_last  heap bytes in use (malloc's own count) after the first ten minutes
+//                                and at the end; heap_x_first is their ratio
 //   rss_mb_first, rss_mb_last    the process's resident memory at the same two moments
 //   state_ms_first, state_ms_last  the time of one `state` answer; state_x_first is their ratio
 // Flat means both ratios stay near 1 however many game hours are played.
@@ -23,6 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kFramesPerMinute = 60 * 60;
+constexpr int kBaselineMinutes = 10;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
 double heapMegabytes() {
@@ -73,7 +74,7 @@ void BM_LongSession(benchmark::State& state) {
             if (frame % (10 * 60) == 0) {
                 benchmark::DoNotOptimize(GameState::read(driver).size());
             }
-            if (frame + 1 == kFramesPerMinute) {
+            if (frame + 1 == kBaselineMinutes * kFramesPerMinute) {
                 heapFirst = heapMegabytes();
                 rssFirst = residentMegabytes();
                 stateFirst = stateMilliseconds(driver);
@@ -93,7 +94,7 @@ void BM_LongSession(benchmark::State& state) {
         state.counters["gold_spent"] = 2'000'000'000.0 - play->goldNum;
     }
 }
-// One game hour, and two: the second must look like the first.
-BENCHMARK(BM_LongSession)->Arg(60)->Arg(120)->Iterations(1)->Unit(benchmark::kSecond);
+// One game hour, and four: the longer session must look like the shorter.
+BENCHMARK(BM_LongSession)->Arg(60)->Arg(240)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -1,6 +1,6 @@
 // --control: every command on standard input gets exactly one JSON line back, errors included;
-// blank and comment lines get none. `quit` ends the run through the game's exit (saved); the end of
-// the input ends it like kill (nothing saved).
+// blank and comment lines get none. `quit` ends the run through the game's exit (saved), and so do
+// the end of the input and a reader of the answers that goes away.
 #include "GameScript.h"
 #include "desktop/automation/GameState.h"
 #include "engine/platform/FolderLock.h"
@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -50,7 +51,7 @@ TEST(ControlTest, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["gold"], 500);
 }
 
-TEST(ControlTest, TheEndOfTheInputEndsLikeKill) {
+TEST(ControlTest, TheEndOfTheInputEndsAsTheGamesExitAndSaves) {
     test::TempDir data;
     // The last line has no newline: it still counts.
     const desktop_test::ProgramResult result =
@@ -60,8 +61,50 @@ TEST(ControlTest, TheEndOfTheInputEndsLikeKill) {
     const json state = json::parse(result.lines()[5])["state"];
     EXPECT_EQ(state["settings"]["soundEnabled"], false);
     EXPECT_EQ(state["store"]["sound_enabled"], true) << "saved on the way into the background";
-    EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["sound_enabled"], true)
-        << "the end of the input saved nothing";
+    EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["sound_enabled"], false)
+        << "the end of the input is the game's exit";
+}
+
+// A reader that goes away (`garden-siege --control | head -3`) ends the session, never the process
+// by SIGPIPE: the gold spent before it is saved.
+TEST(ControlTest, AClosedOutputEndsTheSessionAsTheGamesExitAndSaves) {
+    test::TempDir data;
+    desktop_test::LiveProgram game(
+        {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()});
+    ASSERT_TRUE(game.started());
+    game.send("wait 1\npress start/but_soundOn.png\nstep 1\n");
+    for (int answer = 0; answer < 3; ++answer) {
+        const std::optional<std::string> line = game.readLine();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(json::parse(*line), json({{"ok", true}}));
+    }
+    game.closeOutput();
+    // Its input stays open: only the failed answer can end the session.
+    game.send("state\n");
+    EXPECT_EQ(game.wait(), 0) << "not killed by SIGPIPE";
+    EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["sound_enabled"], false);
+}
+
+// The lock holds the folder itself: deleting its lock file while a game runs lets no second one in.
+TEST(ControlTest, ADataFolderStaysLockedWhenItsLockFileIsDeleted) {
+    test::TempDir data;
+    desktop_test::LiveProgram first(
+        {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()});
+    ASSERT_TRUE(first.started());
+    first.send("step 1\n");
+    ASSERT_TRUE(first.readLine());
+    std::filesystem::remove(data.file(engine::FolderLock::kFileName));
+
+    const desktop_test::ProgramResult second = control(data, "state\nquit\n");
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.out.empty()) << second.out;
+    EXPECT_NE(second.err.find("another garden-siege is using the data folder " + data.path()),
+              std::string::npos)
+        << second.err;
+
+    first.send("quit\n");
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(control(data, "quit\n").exitCode, 0) << "free again once the first has ended";
 }
 
 // A damaged settings file is no reason to stop: the game starts from the defaults, says so, and the
