@@ -394,9 +394,8 @@ void DesktopProgram::reportSettingsFile() const {
         complain("the settings file was damaged; it is kept as " + store.getKeptAsidePath() +
                  ", what could be read is saved again and the rest starts from its default");
     }
-    if (store.isSavingOff()) {
-        complain("settings: " + store.lastError() + ": the game runs on the defaults and saves nothing");
-    } else if (!store.lastError().empty()) {
+    // With saving off the store has said why, once, on its own log line.
+    if (!store.isSavingOff() && !store.lastError().empty()) {
         complain("settings: " + store.lastError() + " (the game runs, but may not save)");
     }
 }
@@ -414,9 +413,11 @@ int DesktopProgram::finish(CommandRunner& runner, GameDriver& driver, InputRecor
     if (failed || !endedByItself) {
         endAtOnce(failed || recordingFailed ? kFailed : 0);
     }
-    // The game's exit has just saved; a save that failed must not pass in silence.
-    if (const std::string& error = engine::SettingsStore::instance().lastError(); !error.empty()) {
-        complain("settings not saved: " + error);
+    // The game's exit has just saved; a save that failed must not pass in silence (with saving off,
+    // that was said at the start).
+    if (const engine::SettingsStore& store = engine::SettingsStore::instance();
+        !store.isSavingOff() && !store.lastError().empty()) {
+        complain("settings not saved: " + store.lastError());
     }
     return recordingFailed ? kFailed : 0;
 }

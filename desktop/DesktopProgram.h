@@ -60,7 +60,8 @@ private:
     void printFramesPerSecond(uint64_t frames) const;
     // Inside a catch: says what escaped, saves what the game holds, ends with status 1.
     [[noreturn]] void endAfterException();
-    // One line each for a damaged settings file (kept aside) and a store that cannot be used.
+    // One line each for a damaged settings file (kept aside) and a store that may not save; with saving
+    // off, the store's own log line has said why.
     void reportSettingsFile() const;
 
     ProgramOptions options_;

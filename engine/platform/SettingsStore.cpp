@@ -267,7 +267,8 @@ bool SettingsStore::open(const std::string& filePath) {
     if (contents.status == FileContents::Status::Unreadable) {
         // Not damage: the file may be good, so it must not be replaced by defaults.
         savingOff_ = true;
-        logDebug("settings", "%s; the game runs on defaults and saving is off", contents.error.c_str());
+        savingOffCause_ = contents.error + ", so it is not replaced";
+        logDebug("settings", "%s; the game runs on the defaults and saves nothing", contents.error.c_str());
         return fail(contents.error + "; saving is off");
     }
     for (const Entry& entry : contents.entries) {
@@ -278,10 +279,10 @@ bool SettingsStore::open(const std::string& filePath) {
     if ((errno = hook(DiskStep::CheckFolder, folder_)) != 0 ||
         ::faccessat(AT_FDCWD, folder_.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         savingOff_ = true;
-        const std::string message =
-            "cannot save into the folder " + folder_ + ": " + errorText(errno) + "; saving is off";
-        logDebug("settings", "%s", message.c_str());
-        return fail(message);
+        const std::string cause = "cannot save into the folder " + folder_ + ": " + errorText(errno);
+        savingOffCause_ = cause;
+        logDebug("settings", "%s; the game runs on the settings it read and saves nothing", cause.c_str());
+        return fail(cause + "; saving is off");
     }
     removeLeftoverTemporaries();
     if (contents.status == FileContents::Status::Missing || contents.whole) {
@@ -524,7 +525,7 @@ bool SettingsStore::flush() {
         return fail("no settings file is open");
     }
     if (savingOff_) {
-        return fail("saving is off: " + path_ + " could not be read, so it is not replaced");
+        return fail("saving is off: " + savingOffCause_);
     }
     if (damagedFilePending_ && !keepDamagedFile()) {
         return false;
@@ -624,6 +625,7 @@ void SettingsStore::reset() {
     damagedFilePending_ = false;
     damagedFileTooLarge_ = false;
     savingOff_ = false;
+    savingOffCause_.clear();
     writeHook_ = nullptr;
 }
 

@@ -170,6 +170,8 @@ private:
     mutable bool damagedFilePending_ = false;
     bool damagedFileTooLarge_ = false;
     bool savingOff_ = false;
+    // Why saving is off, for the failures of later flushes.
+    std::string savingOffCause_;
     WriteHook writeHook_;
 };
 

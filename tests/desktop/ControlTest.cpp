@@ -167,6 +167,41 @@ TEST(ControlTest, AnUnreadableSettingsFileIsLeftAloneAndSavingIsOff) {
     }
 }
 
+// A data folder that takes no new file (read-only, or another user's): the game runs on the settings
+// it holds, says once that it saves nothing, and leaves the folder as it was.
+TEST(ControlTest, AReadOnlyDataFolderRunsWithSavingOffAndOneMessage) {
+    test::TempDir data;
+    ASSERT_TRUE(
+        test::writeFile(data.file("settings.xml"), "<settings><int key=\"gold\">777</int></settings>"));
+    namespace fs = std::filesystem;
+    fs::permissions(data.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root writes into any folder: the game then runs as nobody.
+    std::vector<std::string> launcher;
+    if (::geteuid() == 0) {
+        launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+    const desktop_test::ProgramResult result = desktop_test::runProgram(
+        {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()},
+        "wait 1\nbackground\nstate\nquit\n", {}, launcher);
+    fs::permissions(data.path(), fs::perms::owner_all);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.lines().size(), 4u) << result.out;
+    EXPECT_EQ(json::parse(result.lines()[2])["state"]["settings"]["gold"], 777);
+    size_t messages = 0;
+    for (size_t at = result.err.find("saves nothing"); at != std::string::npos;
+         at = result.err.find("saves nothing", at + 1)) {
+        ++messages;
+    }
+    EXPECT_EQ(messages, 1u) << result.err;
+    EXPECT_NE(result.err.find("cannot save into the folder " + data.path() + ": Permission denied"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("not saved"), std::string::npos) << result.err;
+    EXPECT_EQ(fs::directory_iterator(data.path())->path().filename(), "settings.xml");
+    EXPECT_EQ(test::readFile(data.file("settings.xml")), "<settings><int key=\"gold\">777</int></settings>");
+}
+
 // A second game on the same data folder would save over the first one's progress.
 TEST(ControlTest, ASecondProgramOnTheSameDataFolderSaysSoAndExits) {
     test::TempDir data;

@@ -97,7 +97,7 @@ std::vector<std::string> ProgramResult::lines() const {
 }
 
 ProgramResult runProgram(const std::vector<std::string>& args, const std::string& input,
-                         const Environment& environment) {
+                         const Environment& environment, const std::vector<std::string>& launcher) {
     ProgramResult result;
     int in[2];
     int out[2];
@@ -114,7 +114,8 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
-    std::vector<std::string> argv = {GS_PROGRAM};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(GS_PROGRAM);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envp = childEnvironment(environment);
     std::vector<char*> argvPointers = pointers(argv);
@@ -124,7 +125,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
     signal(SIGPIPE, SIG_IGN);
     pid_t child = 0;
     const int spawned =
-        posix_spawn(&child, GS_PROGRAM, &actions, nullptr, argvPointers.data(), envpPointers.data());
+        posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envpPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

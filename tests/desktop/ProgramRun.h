@@ -21,8 +21,10 @@ struct ProgramResult {
 // Environment changes: a value sets the variable, nullopt removes it.
 using Environment = std::map<std::string, std::optional<std::string>>;
 
+// `launcher`, when given, runs the program: its first word is the launcher's path and the program's
+// path follows its last word (for example setpriv and its options, to run as another user).
 ProgramResult runProgram(const std::vector<std::string>& args, const std::string& input = "",
-                         const Environment& environment = {});
+                         const Environment& environment = {}, const std::vector<std::string>& launcher = {});
 
 // The program running while a test talks to it line by line: its standard input and output are
 // pipes that the test holds, its standard error is left to the test's own.
