@@ -137,8 +137,8 @@ std::string readScriptFile(const std::string& file, std::string& text) {
 } // namespace
 
 int DesktopProgram::run() {
-    if (!loadScript()) {
-        return kBadCommandLine;
+    if (const int status = loadScript(); status != 0) {
+        return status;
     }
     if (!findAssets() || !prepareDataDir()) {
         return kFailed;
@@ -205,15 +205,15 @@ bool DesktopProgram::prepareDataDir() {
     return true;
 }
 
-bool DesktopProgram::loadScript() {
+int DesktopProgram::loadScript() {
     if (options_.scriptFile.empty()) {
-        return true;
+        return 0;
     }
     const std::string& file = options_.scriptFile;
     std::string text;
     if (const std::string error = readScriptFile(file, text); !error.empty()) {
         complain("--script " + file + ": " + error);
-        return false;
+        return kBadCommandLine;
     }
     // Every line is checked before anything runs, so a typo at the end wastes no run; a file that is
     // not a script at all stops after a few lines of complaint.
@@ -233,7 +233,7 @@ bool DesktopProgram::loadScript() {
     if (badLines >= kMostBadScriptLines && start < text.size()) {
         complain(file + ": stopped reading after " + std::to_string(badLines) + " bad lines");
     }
-    return badLines == 0;
+    return badLines == 0 ? 0 : kFailed;
 }
 
 int DesktopProgram::runHeadless(InputRecorder& recorder) {

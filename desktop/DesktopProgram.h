@@ -9,11 +9,12 @@
 //     away): as `quit`, the game's exit, which saves; status 0;
 //   - `kill`, or a script without --control runs out: at once, with nothing saved and no tear-down
 //     (which would save), as when the system kills the app; status 0;
-//   - a script command fails: its message, then as `kill`; status 1;
+//   - a script command fails: its message, then as `kill`; status 1 (status 1 also for a script
+//     with bad lines, which runs nothing);
 //   - an exception escapes the game or the program: it is logged, the settings are saved, status 1.
 // Status 1 also for a missing display, asset pack or data folder, or a data folder that another
 // garden-siege holds (it is locked for the life of the game); 2 for a --script file that cannot be a
-// script (not a regular file, too large, bad lines) and for a --record file that cannot be created.
+// script (not a regular file, too large) and for a --record file that cannot be created.
 #pragma once
 
 #include "desktop/ProgramOptions.h"
@@ -44,7 +45,8 @@ private:
 
     bool findAssets();
     bool prepareDataDir();
-    bool loadScript();
+    // 0, or the exit status of a script that cannot run (reported).
+    int loadScript();
     int runHeadless(InputRecorder& recorder);
     int runWindowed(InputRecorder& recorder);
     // Runs the script; false when a command failed (reported).

@@ -199,21 +199,21 @@ TEST(ScriptRunTest, AFileThatCannotBeAScriptIsRefusedWithStatus2) {
     }
 }
 
-TEST(ScriptRunTest, AScriptOfBadLinesStopsAfterAFewWithStatus2) {
+TEST(ScriptRunTest, AScriptOfBadLinesRunsNothingAndStopsAfterAFew) {
     std::string garbage;
     for (int line = 0; line < 1000; ++line) {
         garbage += "\x7f\x45\x4c\x46 binary " + std::to_string(line) + "\n";
     }
     GameScript script(garbage);
     const desktop_test::ProgramResult result = script.run();
-    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("script.txt:10: "), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("script.txt:11: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("stopped reading after 10 bad lines"), std::string::npos) << result.err;
 
     GameScript oneTypo("wait 1\nstpe 1\nquit\n");
     const desktop_test::ProgramResult typo = oneTypo.run();
-    EXPECT_EQ(typo.exitCode, 2);
+    EXPECT_EQ(typo.exitCode, 1);
     EXPECT_NE(typo.err.find("script.txt:2: unknown command 'stpe'"), std::string::npos) << typo.err;
     EXPECT_EQ(typo.err.find("stopped"), std::string::npos) << typo.err;
     EXPECT_FALSE(std::filesystem::exists(oneTypo.settingsPath())) << "nothing ran";
