@@ -13,6 +13,7 @@
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/app/AppManager.h"
 
@@ -23,12 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <pwd.h>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -80,50 +79,24 @@ template <class Fault> Fault glesFault() {
 constexpr size_t kLargestScript = 64 * 1024 * 1024;
 constexpr int kMostBadScriptLines = 10;
 
-// Reads a whole script into `text`; what is wrong with the file, or empty. Never waits: a pipe or a
-// device where the file should be is refused before it is read.
+// Reads a whole script into `text`; what is wrong with the file, or empty.
 std::string readScriptFile(const std::string& file, std::string& text) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::string("cannot read it: ") + std::strerror(errno);
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return std::string("cannot read it: ") + std::strerror(errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
+    engine::BoundedFile::Result script = engine::BoundedFile::read(file, kLargestScript);
+    switch (script.status) {
+    case engine::BoundedFile::Status::Read:
+        text = std::move(script.bytes);
+        return {};
+    case engine::BoundedFile::Status::Missing:
+    case engine::BoundedFile::Status::Failed:
+        return std::string("cannot read it: ") + std::strerror(script.error);
+    case engine::BoundedFile::Status::Folder:
         return "it is a folder, not a file of commands";
-    }
-    if (!S_ISREG(info.st_mode)) {
+    case engine::BoundedFile::Status::NotRegular:
         return "it is not a regular file (a pipe or a device cannot be a script; use --control for a stream)";
+    case engine::BoundedFile::Status::TooLarge:
+        break;
     }
-    const auto tooLarge = [] {
-        return "it is larger than " + std::to_string(kLargestScript / (1024 * 1024)) + " MiB";
-    };
-    if (static_cast<uint64_t>(info.st_size) > kLargestScript) {
-        return tooLarge();
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return std::string("cannot read it: ") + std::strerror(errno);
-        }
-        if (count == 0) {
-            return {};
-        }
-        text.append(buffer, static_cast<size_t>(count));
-        if (text.size() > kLargestScript) {
-            return tooLarge();
-        }
-    }
+    return "it is larger than " + std::to_string(kLargestScript / (1024 * 1024)) + " MiB";
 }
 
 // A kill leaves nothing behind but what is already on disk: no tear-down, which would save.

@@ -1,5 +1,6 @@
 #include "engine/platform/SettingsStore.h"
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SettingsFileScanner.h"
 
@@ -56,25 +57,6 @@ bool makeFolders(const std::string& folder) {
     if (!S_ISDIR(info.st_mode)) {
         errno = ENOTDIR;
         return false;
-    }
-    return true;
-}
-
-// Reads at most `limit` + 1 bytes of an open file; false with errno set on a read error.
-bool readUpTo(int fd, size_t limit, std::string& bytes) {
-    char buffer[16384];
-    while (bytes.size() <= limit) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) {
-            return true;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(count));
     }
     return true;
 }
@@ -208,46 +190,29 @@ SettingsStore::FileContents SettingsStore::readFileWith(const std::string& path,
         contents.error = "cannot read " + path + ": " + why;
         return contents;
     };
-    // Non-blocking, so that a pipe standing where the file should be cannot hang the game.
-    int fd = -1;
-    if ((errno = hook ? hook(DiskStep::Read, path) : 0) != 0 ||
-        (fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0) {
-        if (errno == ENOENT) {
-            return contents;
-        }
-        return unreadable(errorText(errno));
+    if (const int injected = hook ? hook(DiskStep::Read, path) : 0; injected != 0) {
+        return injected == ENOENT ? contents : unreadable(errorText(injected));
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return unreadable(errorText(errno));
-    }
-    if (S_ISDIR(info.st_mode)) {
+    const BoundedFile::Result file = BoundedFile::read(path, kLargestFile);
+    switch (file.status) {
+    case BoundedFile::Status::Missing:
+        return contents;
+    case BoundedFile::Status::Failed:
+        return unreadable(errorText(file.error));
+    case BoundedFile::Status::Folder:
         return unreadable("it is a folder, not a file");
-    }
-    if (!S_ISREG(info.st_mode)) {
+    case BoundedFile::Status::NotRegular:
         return unreadable("it is not a regular file");
+    case BoundedFile::Status::TooLarge:
+        contents.status = FileContents::Status::Read;
+        contents.whole = false;
+        contents.tooLarge = true;
+        return contents;
+    case BoundedFile::Status::Read:
+        break;
     }
     contents.status = FileContents::Status::Read;
-    std::string bytes;
-    if (static_cast<uint64_t>(info.st_size) > kLargestFile) {
-        contents.whole = false;
-        contents.tooLarge = true;
-        return contents;
-    }
-    if (!readUpTo(fd, kLargestFile, bytes)) {
-        return unreadable(errorText(errno));
-    }
-    if (bytes.size() > kLargestFile) {
-        // Grew while being read.
-        contents.whole = false;
-        contents.tooLarge = true;
-        return contents;
-    }
-    parseStore(bytes, contents);
+    parseStore(file.bytes, contents);
     return contents;
 }
 
@@ -337,15 +302,23 @@ bool SettingsStore::moveAside(const std::string& aside) {
 
 // Each step either succeeds or leaves errno set; on a failure the copy, if made, goes away again.
 bool SettingsStore::copyAside(const std::string& aside) {
-    int from = -1;
+    const BoundedFile::Result damaged = BoundedFile::read(path_, kLargestFile);
+    if (damaged.status == BoundedFile::Status::TooLarge) {
+        // Grown past what is read since it was read: nothing readable is at stake.
+        return moveAside(aside);
+    }
+    if (damaged.status != BoundedFile::Status::Read) {
+        errno = damaged.status == BoundedFile::Status::Failed    ? damaged.error
+                : damaged.status == BoundedFile::Status::Missing ? ENOENT
+                                                                 : EINVAL;
+        lastError_ = "cannot read it: " + errorText(errno);
+        return false;
+    }
     int to = -1;
     bool created = false;
     const auto abandon = [&](const char* what) {
         const int error = errno;
         lastError_ = std::string(what) + ": " + errorText(error);
-        if (from >= 0) {
-            ::close(from);
-        }
         if (to >= 0) {
             ::close(to);
         }
@@ -355,30 +328,13 @@ bool SettingsStore::copyAside(const std::string& aside) {
         errno = error;
         return false;
     };
-    from = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (from < 0) {
-        return abandon("cannot read it");
-    }
     if ((errno = hook(DiskStep::CopyAside, aside)) != 0 ||
         (to = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)) < 0) {
         return abandon("cannot create the copy");
     }
     created = true;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(from, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return abandon("cannot read it");
-        }
-        if (count == 0) {
-            break;
-        }
-        if (!writeAll(to, buffer, static_cast<size_t>(count))) {
-            return abandon("cannot write the copy");
-        }
+    if (!writeAll(to, damaged.bytes.data(), damaged.bytes.size())) {
+        return abandon("cannot write the copy");
     }
     if ((errno = hook(DiskStep::SyncAside, aside)) != 0 || ::fsync(to) != 0) {
         return abandon("cannot sync the copy");
@@ -388,8 +344,6 @@ bool SettingsStore::copyAside(const std::string& aside) {
     if (closed != 0) {
         return abandon("cannot write the copy");
     }
-    ::close(from);
-    from = -1;
     // The copy's name must be on disk before the new store replaces the original.
     if (!syncFolder()) {
         return abandon("cannot sync the folder");
