@@ -15,9 +15,22 @@ namespace {
 
 using nlohmann::json;
 
+std::vector<std::string> controlArgs(const test::TempDir& data) {
+    return {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()};
+}
+
 desktop_test::ProgramResult control(const test::TempDir& data, const std::string& input) {
-    return desktop_test::runProgram(
-        {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()}, input);
+    return desktop_test::runProgram(controlArgs(data), input);
+}
+
+// A second game on a taken data folder says so and exits without a word on standard output.
+void expectRefusedAsTaken(const test::TempDir& data) {
+    const desktop_test::ProgramResult second = control(data, "state\nquit\n");
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.out.empty()) << second.out;
+    EXPECT_NE(second.err.find("another garden-siege is using the data folder " + data.path()),
+              std::string::npos)
+        << second.err;
 }
 
 TEST(ControlTest, AnswersEveryCommandWithOneJsonLine) {
@@ -69,8 +82,7 @@ TEST(ControlTest, TheEndOfTheInputEndsAsTheGamesExitAndSaves) {
 // by SIGPIPE: the gold spent before it is saved.
 TEST(ControlTest, AClosedOutputEndsTheSessionAsTheGamesExitAndSaves) {
     test::TempDir data;
-    desktop_test::LiveProgram game(
-        {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()});
+    desktop_test::LiveProgram game(controlArgs(data));
     ASSERT_TRUE(game.started());
     game.send("wait 1\npress start/but_soundOn.png\nstep 1\n");
     for (int answer = 0; answer < 3; ++answer) {
@@ -88,19 +100,13 @@ TEST(ControlTest, AClosedOutputEndsTheSessionAsTheGamesExitAndSaves) {
 // The lock holds the folder itself: deleting its lock file while a game runs lets no second one in.
 TEST(ControlTest, ADataFolderStaysLockedWhenItsLockFileIsDeleted) {
     test::TempDir data;
-    desktop_test::LiveProgram first(
-        {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()});
+    desktop_test::LiveProgram first(controlArgs(data));
     ASSERT_TRUE(first.started());
     first.send("step 1\n");
     ASSERT_TRUE(first.readLine());
     std::filesystem::remove(data.file(engine::FolderLock::kFileName));
 
-    const desktop_test::ProgramResult second = control(data, "state\nquit\n");
-    EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.out.empty()) << second.out;
-    EXPECT_NE(second.err.find("another garden-siege is using the data folder " + data.path()),
-              std::string::npos)
-        << second.err;
+    expectRefusedAsTaken(data);
 
     first.send("quit\n");
     EXPECT_EQ(first.wait(), 0);
@@ -181,9 +187,8 @@ TEST(ControlTest, AReadOnlyDataFolderRunsWithSavingOffAndOneMessage) {
     if (::geteuid() == 0) {
         launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
     }
-    const desktop_test::ProgramResult result = desktop_test::runProgram(
-        {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()},
-        "wait 1\nbackground\nstate\nquit\n", {}, launcher);
+    const desktop_test::ProgramResult result =
+        desktop_test::runProgram(controlArgs(data), "wait 1\nbackground\nstate\nquit\n", {}, launcher);
     fs::permissions(data.path(), fs::perms::owner_all);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ASSERT_EQ(result.lines().size(), 4u) << result.out;
@@ -207,12 +212,7 @@ TEST(ControlTest, ASecondProgramOnTheSameDataFolderSaysSoAndExits) {
     test::TempDir data;
     engine::FolderLock first;
     ASSERT_TRUE(first.lock(data.path())) << first.error();
-    const desktop_test::ProgramResult second = control(data, "state\nquit\n");
-    EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.out.empty()) << second.out;
-    EXPECT_NE(second.err.find("another garden-siege is using the data folder " + data.path()),
-              std::string::npos)
-        << second.err;
+    expectRefusedAsTaken(data);
     EXPECT_FALSE(std::filesystem::exists(data.file("settings.xml")));
 
     first.unlock();
