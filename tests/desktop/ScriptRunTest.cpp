@@ -174,8 +174,10 @@ TEST(ScriptRunTest, AFileThatCannotBeAScriptIsRefusedWithStatus2) {
              return folder.file("pipe");
          },
          "it is not a regular file"},
-        {"a folder", [](const test::TempDir& folder) { return folder.path(); }, "File is actually a directory"},
-        {"missing", [](const test::TempDir& folder) { return folder.file("missing.txt"); }, "File does not exist"},
+        {"a folder", [](const test::TempDir& folder) { return folder.path(); },
+         "File is actually a directory"},
+        {"missing", [](const test::TempDir& folder) { return folder.file("missing.txt"); },
+         "File does not exist"},
         {"too large",
          [](const test::TempDir& folder) {
              EXPECT_TRUE(test::writeFile(folder.file("huge.txt"), "step 1\n"));
