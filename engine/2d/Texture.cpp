@@ -10,6 +10,21 @@
 
 namespace engine {
 
+namespace {
+
+bool everyAlphaFull(const std::vector<uint8_t>& pixels) {
+    if (pixels.empty()) {
+        return false;
+    }
+    uint8_t all = 255;
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        all &= pixels[i];
+    }
+    return all == 255;
+}
+
+} // namespace
+
 Texture* Texture::createWithPixels(const std::string& path, int width, int height,
                                    std::vector<uint8_t> pixels) {
     return createAutoreleased<Texture>(path, width, height, std::move(pixels), std::string());
@@ -34,6 +49,7 @@ bool Texture::init(const std::string& path, int width, int height, std::vector<u
     height_ = height;
     pixels_ = std::move(pixels);
     pixelVersion_ = pixels_.empty() ? 0 : 1;
+    opaque_ = everyAlphaFull(pixels_);
     return true;
 }
 
@@ -55,6 +71,7 @@ const uint8_t* Texture::getPixels() {
         if (image.width == width_ && image.height == height_) {
             pixels_ = std::move(image.pixels);
             pixelVersion_ = std::max<uint32_t>(pixelVersion_, 1);
+            opaque_ = everyAlphaFull(pixels_);
             return pixels_.data();
         }
         error = "size differs from its header";

@@ -59,6 +59,10 @@ public:
     const uint8_t* getPixels();
     // Always true: every decoder premultiplies.
     bool isPremultiplied() const { return true; }
+    // True once the pixels are known to have no alpha below 255 (a JPEG, a PNG without a transparent
+    // texel): drawn at full opacity, the picture hides whatever lies under it. False while the pixels
+    // have not been decoded yet.
+    bool isOpaque() const { return opaque_; }
     // Changes whenever the pixels do (0 until there are any), so a back end can tell a stale copy.
     // Pixels decoded again after discardPixels() are the same pixels: the version stays.
     uint32_t getPixelVersion() const { return pixelVersion_; }
@@ -92,6 +96,7 @@ private:
     std::vector<uint8_t> pixels_;
     uint32_t pixelVersion_ = 0;
     bool decodeFailed_ = false;
+    bool opaque_ = false;
 
     void* backendOwner_ = nullptr;
     void* backendHandle_ = nullptr;

@@ -63,26 +63,32 @@ TEST_F(GlesRendererTest, EveryPixelShowsItsTexel) {
     test::expectEveryPixelShowsItsTexel(sprites, pixels_, width_, height_);
 }
 
-TEST_F(GlesRendererTest, ADrawCallTakesARunOfOneBlendOverUpToFourTextures) {
-    // Textures 0 to 8 are distinct; -1 is texture 0 drawn additive; -2 a colour layer.
+TEST_F(GlesRendererTest, ADrawCallTakesARunOfOnePageAndOneBlend) {
+    // Kinds 0 to 8 are distinct opaque textures, 9 one with soft alpha (all on one page); -1 is
+    // texture 0 drawn additive; -2 an opaque colour layer, -3 a see-through one; -4 a picture too
+    // wide for a page (its own texture).
     std::vector<Texture*> textures;
     for (int i = 0; i < 9; ++i) {
         textures.push_back(solid(8, 8, {uint8_t(20 * i), 0, 255, 255}));
     }
+    textures.push_back(solid(8, 8, {180, 0, 255, 128}));
+    Texture* wide = solid(renderer_->getPageSide() - 1, 8, {200, 0, 255, 255});
     struct Case {
         const char* name;
         std::vector<int> quads;
         int drawCalls;
+        int textureBinds; // after a first frame of the same quads
     };
     const Case cases[] = {
-        {"one texture", {0, 0, 0, 0}, 1},
-        {"two textures taking turns", {0, 0, 1, 1, 1, 0, 1, 0}, 1},
-        {"four textures", {0, 1, 2, 3, 3, 0, 2}, 1},
-        {"a fifth texture starts a call", {0, 1, 2, 3, 4, 0}, 2},
-        {"nine textures", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3},
-        {"a blend change cuts a run", {0, -1, -1, 0}, 3},
-        {"colour layers between pictures", {0, -2, -2, 0}, 3},
-        {"nothing", {}, 0},
+        {"one texture", {0, 0, 0, 0}, 1, 0},
+        {"nine textures of one page", {0, 1, 2, 3, 4, 5, 6, 7, 8, 0}, 1, 0},
+        {"a blend change cuts a run", {0, -1, -1, 0}, 3, 0},
+        {"an opaque picture joins a blended run", {9, 0, 9}, 1, 0},
+        {"a see-through picture after opaque ones starts one", {0, 1, 9}, 2, 0},
+        {"colour layers sample the page", {0, -2, -2, 0}, 1, 0},
+        {"a see-through colour layer blends", {0, -3, 0}, 2, 0},
+        {"a picture too large for a page", {0, -4, 0, -4}, 4, 4},
+        {"nothing", {}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,11 +96,12 @@ TEST_F(GlesRendererTest, ADrawCallTakesARunOfOneBlendOverUpToFourTextures) {
         float x = 20;
         for (const int kind : c.quads) {
             engine::Node* node = nullptr;
-            if (kind == -2) {
-                node = engine::ColorLayer::create({0, 255, 0, 255}, 8, 8);
+            if (kind == -2 || kind == -3) {
+                node = engine::ColorLayer::create({0, 255, 0, uint8_t(kind == -2 ? 255 : 100)}, 8, 8);
                 node->setPosition(x, 20);
             } else {
-                engine::Sprite* sprite = spriteAt(textures[size_t(std::max(kind, 0))], x, 20);
+                engine::Sprite* sprite = kind == -4 ? spriteAt(wide, 400, 200)
+                                                    : spriteAt(textures[size_t(std::max(kind, 0))], x, 20);
                 sprite->setBlendMode(kind == -1 ? engine::BlendMode::Additive : engine::BlendMode::Normal);
                 node = sprite;
             }
@@ -102,12 +109,14 @@ TEST_F(GlesRendererTest, ADrawCallTakesARunOfOneBlendOverUpToFourTextures) {
             x += 10;
         }
         draw();
+        draw();
         EXPECT_EQ(renderer_->getFrameStats().drawCalls, c.drawCalls);
         EXPECT_EQ(renderer_->getFrameStats().quads, int(c.quads.size()));
+        EXPECT_EQ(renderer_->getFrameStats().textureBinds, c.textureBinds);
         // Each quad shows its own texture.
         x = 20;
         for (const int kind : c.quads) {
-            if (kind >= 0) {
+            if (kind >= 0 && kind < 9) {
                 EXPECT_EQ(at(int(x), 20)[0], 20 * kind) << "quad at " << x;
                 EXPECT_EQ(at(int(x), 20)[2], 255) << "quad at " << x;
             }
@@ -147,16 +156,16 @@ TEST_F(GlesRendererTest, ANewContextDrawsTheSamePictureWithTheSameObjects) {
     draw();
     const std::vector<uint8_t> first = pixels_;
     const int objects = liveGlObjects();
-    EXPECT_EQ(renderer_->getTextureCount(), 2u);
-    EXPECT_FALSE(fromFile->hasPixels()); // uploaded: the file gives them again
-    EXPECT_TRUE(inMemory->hasPixels());  // nothing to decode them from
+    EXPECT_EQ(renderer_->getTextureCount(), 1u); // both on one page
+    EXPECT_FALSE(fromFile->hasPixels());         // uploaded: the file gives them again
+    EXPECT_TRUE(inMemory->hasPixels());          // nothing to decode them from
 
     // The context goes (as on a phone leaving the screen) and a new one comes.
     openContext(800, 480);
     draw();
     EXPECT_TRUE(pixels_ == first) << "the picture differs after a new context";
     EXPECT_EQ(liveGlObjects(), objects);
-    EXPECT_EQ(renderer_->getTextureCount(), 2u);
+    EXPECT_EQ(renderer_->getTextureCount(), 1u);
 
     // A texture uploaded in an old context dies after a new context gave its GL name to another
     // texture: the dead name must not delete the live object.
