@@ -6,6 +6,7 @@
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,10 +61,32 @@ bool ManagerScene::init() {
     logo->setPosition(kCanvasCentre);
     logo->runAction(engine::Sequence::create(
         {engine::Delay::create(kLogoSeconds), engine::CallFunc::create(this, &ManagerScene::loading)}));
+    picturesRead = 0;
+    scheduleUpdate();
     return true;
 }
 
+void ManagerScene::update(float /*dt*/) {
+    readAhead(PreloadList::kPicturesPerLogoFrame);
+}
+
+void ManagerScene::readAhead(size_t count) {
+    const size_t total = PreloadList::kSheets.size() + PreloadList::kPictures.size();
+    std::vector<std::string> names;
+    for (; names.size() < count && picturesRead < total; ++picturesRead) {
+        const size_t sheets = PreloadList::kSheets.size();
+        names.emplace_back(picturesRead < sheets ? PreloadList::kSheets[picturesRead].texture
+                                                 : PreloadList::kPictures[picturesRead - sheets]);
+    }
+    engine::TextureCache::instance().addImages(names);
+    if (picturesRead == total) {
+        unscheduleUpdate();
+    }
+}
+
 void ManagerScene::loading(engine::Node* node) {
+    // Whatever the logo's frames have not read yet is read now, in the same order.
+    readAhead(SIZE_MAX);
     AppManager* manager = AppManager::sharedInstance();
     manager->readAll();
     for (const char* music : PreloadList::kMusic) {
