@@ -816,6 +816,7 @@ void GlesRenderer::render(const RenderQueue& queue) {
     stats_.glCalls = std::exchange(glCalls_, 0);
     stats_.textureBinds = std::exchange(textureBinds_, 0);
     stats_.bytesUploaded = std::exchange(bytesUploaded_, 0);
+    bytesUploadedTotal_ += stats_.bytesUploaded;
 }
 
 void GlesRenderer::drawBatches() {

@@ -126,6 +126,8 @@ public:
     void injectFault(Fault fault) { fault_ = fault; }
 
     FrameStats getFrameStats() const { return stats_; }
+    // Bytes of texels sent to the GPU since the renderer was made, in every context.
+    long long getBytesUploadedTotal() const { return bytesUploadedTotal_; }
     // GPU textures currently held: pages and pictures with a texture of their own.
     size_t getTextureCount() const;
     size_t getPageCount() const { return pages_.size(); }
@@ -236,6 +238,7 @@ private:
     int glCalls_ = 0;
     int textureBinds_ = 0;
     long long bytesUploaded_ = 0;
+    long long bytesUploadedTotal_ = 0;
 
     FailureHandler failureHandler_;
     std::string firstFailure_;
