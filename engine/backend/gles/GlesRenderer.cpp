@@ -300,7 +300,7 @@ GlesRenderer::~GlesRenderer() {
     }
     // Empties every slot; with no context the names are only forgotten.
     while (!textures_.empty()) {
-        textures_.back()->texture->releaseBackendHandle();
+        textures_.back()->texture->releaseBackendHandle(this);
     }
 }
 

@@ -232,7 +232,7 @@ TEST_F(TextureCacheTest, BackendCopyIsFreedWithTheTexture) {
     texture->setBackendHandle(&renderer, &first, texture->getPixelVersion(), ReleaseLog::release);
     EXPECT_EQ(texture->getBackendHandle(&renderer), &first);
     EXPECT_EQ(texture->getBackendHandle(&second), nullptr); // another owner's slot is not ours
-    EXPECT_EQ(texture->getBackendVersion(), texture->getPixelVersion());
+    EXPECT_EQ(texture->getBackendVersion(&renderer), texture->getPixelVersion());
 
     texture->setBackendHandle(&renderer, &second, 1, ReleaseLog::release);
     ASSERT_EQ(renderer.calls.size(), 1u);
