@@ -491,8 +491,7 @@ void GlesRenderer::bindTexture(GLuint name) {
     }
 }
 
-int GlesRenderer::makePage() {
-    glCalls_ += drainGlErrors();
+GLuint GlesRenderer::makeTexture() {
     GLuint name = 0;
     gl(glGenTextures, 1, &name);
     bindTexture(name);
@@ -500,6 +499,12 @@ int GlesRenderer::makePage() {
     gl(glTexParameteri, GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
     gl(glTexParameteri, GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     gl(glTexParameteri, GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+    return name;
+}
+
+int GlesRenderer::makePage() {
+    glCalls_ += drainGlErrors();
+    const GLuint name = makeTexture();
     gl(glTexImage2D, GLenum(GL_TEXTURE_2D), 0, GLint(GL_RGBA), pageSide_, pageSide_, 0, GLenum(GL_RGBA),
        GLenum(GL_UNSIGNED_BYTE), static_cast<const void*>(nullptr));
     // The white texel that solid colour quads sample, framed like any picture.
@@ -581,13 +586,7 @@ bool GlesRenderer::upload(GpuTexture& record, Texture& texture) {
         record.page = -1;
         if (!placeOnPage(record, width, height)) {
             // Too large for a page (or no page could be made): a texture of its own.
-            GLuint name = 0;
-            gl(glGenTextures, 1, &name);
-            bindTexture(name);
-            gl(glTexParameteri, GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-            gl(glTexParameteri, GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-            gl(glTexParameteri, GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-            gl(glTexParameteri, GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+            const GLuint name = makeTexture();
             record.name = name;
             record.u0 = record.v0 = 0;
             record.su = record.sv = 1;

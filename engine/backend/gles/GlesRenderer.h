@@ -189,6 +189,8 @@ private:
     GpuTexture* textureFor(Texture* texture);
     bool upload(GpuTexture& record, Texture& texture);
     bool placeOnPage(GpuTexture& record, int width, int height);
+    // A new texture, bound, with linear filtering and clamp-to-edge.
+    uint32_t makeTexture();
     int makePage();
     const Page* pageForSolid(int preferred);
     void uploadCacheTextures();

@@ -2,7 +2,7 @@
 // frame costs the GPU (draw calls, GL calls, blended pixels), that every picture went up while the
 // logo showed and nothing after the title, that the pictures equal the software renderer's, and that
 // a new context draws the same picture again. The per-screen figures are printed for the record.
-#include "GlesFixture.h"
+#include "BothRenderers.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/Texture.h"
@@ -16,6 +16,7 @@
 #include "support/Psnr.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -27,27 +28,11 @@ struct Screen {
     double psnr;
 };
 
-class GameFramesTest : public GameFixture {
+class GameFramesTest : public glestest::BothRenderers {
 protected:
     void SetUp() override {
-        std::string error;
-        software_ = engine::SdlRenderer::createOffscreen(800, 480, &error);
-        ASSERT_NE(software_, nullptr) << error;
-        offscreen_ = engine::EglOffscreen::create(800, 480, &error);
-        ASSERT_NE(offscreen_, nullptr) << "no offscreen ES 2.0 context: " << error;
-        gles_ = std::make_unique<GlesRenderer>();
-        gles_->setSurfaceSize(800, 480);
-        ASSERT_TRUE(gles_->contextCreated()) << gles_->getFirstFailure();
+        BothRenderers::SetUp();
         options().pixels = true;
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        engine::SpriteFrameCache::instance().clear();
-        engine::TextureCache::instance().clear();
-        engine::AutoreleasePool::instance().drain();
-        gles_.reset();
-        offscreen_.reset();
-        software_.reset();
     }
 
     // One frame of the game, drawn by the GLES renderer as a device would.
@@ -73,7 +58,7 @@ protected:
         EXPECT_TRUE(software_->readPixels(soft, width, height)) << name;
         screen.psnr = test::psnr(gpu, soft);
         std::printf("%-12s draw calls %2d, GL calls %3d, binds %2d, uploaded %7lld B, blended %.3f screens, "
-                    "opaque %.3f, quads %3d (%d hidden), %.1f dB\n",
+                    "opaque %.3f, quads %3d (%d hidden), %.2f dB\n",
                     name, screen.stats.drawCalls, screen.stats.glCalls, screen.stats.textureBinds,
                     screen.stats.bytesUploaded, double(screen.stats.blendedPixels) / kScreen,
                     double(screen.stats.opaquePixels) / kScreen, screen.stats.quads, screen.stats.hiddenQuads,
@@ -89,9 +74,6 @@ protected:
     }
 
     static constexpr double kScreen = 800.0 * 480.0;
-    std::unique_ptr<engine::SdlRenderer> software_;
-    std::unique_ptr<engine::EglOffscreen> offscreen_;
-    std::unique_ptr<GlesRenderer> gles_;
     engine::RenderQueue queue_;
 };
 
@@ -166,9 +148,17 @@ TEST_F(GameFramesTest, EveryScreenIsCheapAndNothingIsUploadedAfterTheTitle) {
     screens.push_back(measure("pause"));
 
     EXPECT_EQ(gles_->getBytesUploadedTotal(), uploadedBeforeTitle) << "a picture went up after the title";
-    // The software renderer takes the nearest texel where the GPU filters: today's figures, per screen.
-    for (const Screen& screen : screens) {
-        EXPECT_GE(screen.psnr, 30.0) << screen.name;
+    // The software renderer takes the nearest texel where the GPU filters: no screen may fall below
+    // what the renderer drew before its pictures moved onto pages (measured then, rounded down).
+    const struct {
+        const char* name;
+        double psnr;
+    } floors[] = {{"title", 73.5}, {"idle play", 52.0}, {"heavy fire", 40.0}, {"stomp offer", 49.5},
+                  {"stomp", 40.5}, {"bonus", 40.5},     {"pause", 50.5}};
+    ASSERT_EQ(screens.size(), std::size(floors));
+    for (size_t i = 0; i < screens.size(); ++i) {
+        EXPECT_STREQ(screens[i].name, floors[i].name);
+        EXPECT_GE(screens[i].psnr, floors[i].psnr) << screens[i].name;
     }
 }
 
