@@ -249,4 +249,34 @@ TEST_F(TextureCacheTest, BackendCopyIsFreedWithTheTexture) {
     EXPECT_EQ(renderer.calls[1].second, &second);
 }
 
+TEST_F(TextureCacheTest, TwoOwnersKeepTheirCopiesAndAThirdTakesTheFirstOnesSlot) {
+    write("slots.png", test::encodePng(4, 4, test::makePattern(4, 4)));
+    Texture* texture = cache.addImage("slots.png");
+    ASSERT_NE(texture, nullptr);
+    ReleaseLog window;
+    ReleaseLog screenshot;
+    ReleaseLog third;
+    int copies[3] = {};
+    texture->setBackendHandle(&window, &copies[0], 1, ReleaseLog::release);
+    texture->setBackendHandle(&screenshot, &copies[1], 2, ReleaseLog::release);
+    EXPECT_EQ(texture->getBackendHandle(&window), &copies[0]);
+    EXPECT_EQ(texture->getBackendHandle(&screenshot), &copies[1]);
+    EXPECT_EQ(texture->getBackendVersion(&screenshot), 2u);
+    EXPECT_TRUE(window.calls.empty());
+
+    texture->setBackendHandle(&third, &copies[2], 1, ReleaseLog::release);
+    ASSERT_EQ(window.calls.size(), 1u);
+    EXPECT_EQ(texture->getBackendHandle(&window), nullptr);
+    EXPECT_EQ(texture->getBackendHandle(&screenshot), &copies[1]);
+    EXPECT_EQ(texture->getBackendHandle(&third), &copies[2]);
+
+    texture->releaseBackendHandle(&screenshot);
+    EXPECT_EQ(screenshot.calls.size(), 1u);
+    EXPECT_EQ(texture->getBackendHandle(&third), &copies[2]);
+    texture->retain();
+    cache.clear();
+    texture->release();
+    EXPECT_EQ(third.calls.size(), 1u);
+}
+
 } // namespace

@@ -125,6 +125,49 @@ TEST_F(GlesRendererTest, ADrawCallTakesARunOfOnePageAndOneBlend) {
     }
 }
 
+TEST_F(GlesRendererTest, AFullSurfaceOpaquePictureHidesWhatCameBeforeIt) {
+    // A small picture under a full-surface one, with the small one again on top. Pixels: the
+    // surface is 384000; a small quad 400. An opaque quad after a blended one of its page joins its
+    // run and counts as blended.
+    Texture* backdrop = solid(800, 480, {10, 200, 30, 255});
+    Texture* glassy = solid(800, 480, {10, 200, 30, 254});
+    Texture* small = solid(20, 20, {250, 0, 0, 255});
+    struct Case {
+        const char* name;
+        Texture* cover;
+        uint8_t opacity;
+        float x; // the cover's centre
+        int hidden;
+        long long opaque;
+        long long blended;
+        uint8_t under; // the red channel where only the first small picture lay
+    };
+    const Case cases[] = {
+        {"opaque and whole", backdrop, 255, 400, 1, 384000 + 400, 0, 10},
+        {"one alpha below 255", glassy, 255, 400, 0, 400, 384000 + 400, 10},
+        {"drawn at less than full opacity", backdrop, 200, 400, 0, 400, 384000 + 400, 62},
+        {"a pixel short of the left edge", backdrop, 255, 401, 0, 400 + 383520 + 400, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root_->removeAllChildren();
+        root_->addChild(spriteAt(small, 100, 100));
+        engine::Sprite* cover = spriteAt(c.cover, c.x, 240);
+        cover->setOpacity(c.opacity);
+        root_->addChild(cover);
+        root_->addChild(spriteAt(small, 300, 100));
+        renderer_->setClearColor({0, 0, 0, 255});
+        draw();
+        const GlesRenderer::FrameStats stats = renderer_->getFrameStats();
+        EXPECT_EQ(stats.hiddenQuads, c.hidden);
+        EXPECT_EQ(stats.quads, 3 - c.hidden);
+        EXPECT_EQ(stats.opaquePixels, c.opaque);
+        EXPECT_EQ(stats.blendedPixels, c.blended);
+        EXPECT_NEAR(at(100, 100)[0], c.under, 1);
+        EXPECT_EQ(at(300, 100)[0], 250);
+    }
+}
+
 TEST_F(GlesRendererTest, ANewContextDrawsTheSamePictureWithTheSameObjects) {
     // One texture from a file (its pixels go once uploaded and come back from the file), one made in
     // memory (kept), and a colour layer.
