@@ -5,9 +5,10 @@
 //
 // What a host calls, all on the one thread that owns the context:
 //   contextCreated()       a new context is current (the first one, or one that replaced a lost one):
-//                          every GPU object is made again; textures are uploaded again on their next
-//                          draw. The objects of an earlier context are forgotten, never deleted (they
-//                          died with it, and their names may mean other objects now).
+//                          every GPU object is made again; the pages are packed again and every
+//                          texture uploaded again in the next frame. The objects of an earlier
+//                          context are forgotten, never deleted (they died with it, and their names
+//                          may mean other objects now).
 //   contextLost()          the context went away without the renderer (no GL call is made).
 //   releaseGpuObjects()    the context is still current and about to be destroyed on purpose:
 //                          deletes every GPU object the renderer made.
