@@ -11,10 +11,12 @@
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/dialogs/BuyKuang.h"
+#include "game/dialogs/JieSuoLayer.h"
 #include "game/play/Play.h"
 #include "support/GameFixture.h"
 #include "support/Psnr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -160,6 +162,38 @@ TEST_F(GameFramesTest, EveryScreenIsCheapAndNothingIsUploadedAfterTheTitle) {
         EXPECT_STREQ(screens[i].name, floors[i].name);
         EXPECT_GE(screens[i].psnr, floors[i].psnr) << screens[i].name;
     }
+}
+
+TEST_F(GameFramesTest, TheGuardModeAndItsResultUploadNothingEither) {
+    launchToTitle();
+    measure("title"); // every picture read so far goes up here
+    const long long uploaded = gles_->getBytesUploadedTotal();
+    tapAndDraw(centreOf(findItem("start/but_start.png")));
+    ASSERT_NE(play(), nullptr);
+    tapAndDraw(centreOf(findItem("play/but_ShouHu.png", play())));
+    ASSERT_TRUE(play()->inShouHu);
+    for (int i = 0; i < 120; ++i) {
+        frame();
+    }
+    const Screen guard = measure("guard");
+    EXPECT_LE(guard.stats.drawCalls, 4);
+    EXPECT_LE(double(guard.stats.blendedPixels) / kScreen, 1.6);
+    EXPECT_GE(guard.psnr, 40.0);
+    // The mode runs out and ends in its result dialog, which pauses the field.
+    while (!play()->isPaused && host().getFrame() < 6000) {
+        step(10);
+        frame();
+    }
+    EXPECT_TRUE(play()->isPaused);
+    for (int i = 0; i < 60; ++i) { // the dialog comes in
+        frame();
+    }
+    const auto& children = play()->getChildren();
+    EXPECT_TRUE(std::any_of(children.begin(), children.end(),
+                            [](engine::Node* node) { return dynamic_cast<JieSuoLayer*>(node) != nullptr; }))
+        << "no result dialog at frame " << host().getFrame();
+    measure("guard result");
+    EXPECT_EQ(gles_->getBytesUploadedTotal(), uploaded) << "a picture went up after the title";
 }
 
 TEST_F(GameFramesTest, ANewContextRebuildsThePagesAndDrawsTheSamePicture) {
