@@ -71,12 +71,20 @@ void ManagerScene::update(float /*dt*/) {
 }
 
 void ManagerScene::readAhead(size_t count) {
-    const size_t total = PreloadList::kSheets.size() + PreloadList::kPictures.size();
+    constexpr size_t sheets = PreloadList::kSheets.size();
+    constexpr size_t small = sheets + PreloadList::kPictures.size();
+    constexpr size_t total = small + PreloadList::kBackgrounds.size();
+    const bool everything = count == SIZE_MAX;
     std::vector<std::string> names;
-    for (; names.size() < count && picturesRead < total; ++picturesRead) {
-        const size_t sheets = PreloadList::kSheets.size();
+    while (names.size() < count && picturesRead < small) {
         names.emplace_back(picturesRead < sheets ? PreloadList::kSheets[picturesRead].texture
                                                  : PreloadList::kPictures[picturesRead - sheets]);
+        ++picturesRead;
+    }
+    // A background is as large as several sheets: it takes a frame of its own.
+    while (picturesRead >= small && picturesRead < total && (everything || names.empty())) {
+        names.emplace_back(PreloadList::kBackgrounds[picturesRead - small]);
+        ++picturesRead;
     }
     engine::TextureCache::instance().addImages(names);
     if (picturesRead == total) {

@@ -32,8 +32,9 @@ public:
     // The logo and the 0.5 s timer that starts loading.
     bool init() override;
     // While the logo shows: reads the next few pictures of the preload list (the sheets' textures,
-    // then PreloadList::kPictures) into the texture cache, so that a GPU renderer uploads them over
-    // these frames instead of at their first draw in play. Stops when all are read or loading runs.
+    // then PreloadList::kPictures, then one background a frame) into the texture cache, so that a GPU
+    // renderer uploads them over these frames instead of at their first draw in play. Stops when all are read
+    // or loading runs.
     void update(float dt) override;
 
     // Preloads the sounds and sheets, installs the back-key listener, shows the title screen and

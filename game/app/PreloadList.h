@@ -1,9 +1,9 @@
 // PreloadList: every sound and sprite sheet that the root layer loads before the title screen, in
 // loading order, and every other picture the game shows, which the root layer reads while the logo
-// is up so that a GPU holds them all before the title appears (kPictures). Names are relative to the asset
-// root and used exactly as written; the zombie and boss textures have no file extension. The animations of
-// the actors look their frames up by name in the frame cache, so a sheet missing from this list means frames
-// missing in play.
+// is up so that a GPU holds them all before the title appears (kPictures, kBackgrounds). Names are relative
+// to the asset root and used exactly as written; the zombie and boss textures have no file extension. The
+// animations of the actors look their frames up by name in the frame cache, so a sheet missing from this list
+// means frames missing in play.
 #pragma once
 
 #include <array>
@@ -92,8 +92,8 @@ struct PreloadList {
 
     // The pictures that the screens load on first use, read ahead while the logo shows, after the
     // sheets' textures: the play field's first (they share a texture page with the sheets), then the
-    // stomp's, the modes', the dialogs', the title's, and the full-screen backgrounds last.
-    static constexpr std::array<const char*, 57> kPictures = {
+    // stomp's, the modes', the dialogs' and the title's; the full-screen backgrounds come last.
+    static constexpr std::array<const char*, 52> kPictures = {
         // The play field's heads-up display, the cannons' icons, the digits, the zombies' shadow.
         "play/Bg_gold.png",
         "play/but_CaiJin.png",
@@ -151,15 +151,17 @@ struct PreloadList {
         "start/but_soundOff.png",
         "start/but_soundOn.png",
         "start/but_start.png",
-        // Backgrounds.
-        "start/logo.jpg",
+    };
+    // The full-screen backgrounds (the logo is shown first and is read by then).
+    static constexpr std::array<const char*, 4> kBackgrounds = {
         "start/bg.jpg",
         "play/Bg_GameScen.jpg",
         "caijin/Bg_GameMode_CJ.jpg",
         "caijin/Bg_GameMode_SH.jpg",
     };
 
-    // How many of the sheets' textures and kPictures are read in each frame of the logo: all of them
-    // within the 0.5 s before loading, so that their uploads to a GPU are spread over those frames.
-    static constexpr size_t kPicturesPerLogoFrame = 4;
+    // How many of the sheets' textures and kPictures are read in each frame of the logo, or one
+    // background (as large as several of them): all within the 0.5 s before loading, so that their
+    // uploads to a GPU are spread over those frames.
+    static constexpr size_t kPicturesPerLogoFrame = 5;
 };
