@@ -121,7 +121,10 @@ void renderGles(benchmark::State& state, bool compareWithSoftware) {
         }
         engine::RenderQueue queue;
         engine::Director::instance().buildRenderQueue(queue);
-        renderer.render(queue); // uploads every texture once, outside the timing
+        // Every texture goes up outside the timing (over a few frames: the renderer spreads them).
+        do {
+            renderer.render(queue);
+        } while (renderer.getFrameStats().bytesUploaded > 0);
         glFinish();
         double seconds = 0;
         for (auto _ : state) {

@@ -29,6 +29,9 @@ constexpr GLuint kColorAttribute = 2;
 constexpr int kPageSide = 2048;
 // A picture on a page is framed by one texel of its own edge on every side.
 constexpr int kBorder = 1;
+// What a frame uploads at most, beyond what it draws, of the texture cache's pictures: the game's
+// loading stays under it, a new context rebuilds its pages over a few frames.
+constexpr long long kUploadBudget = 4 << 20;
 
 const char* const kVertexShader = R"(
 attribute vec2 a_position;
@@ -289,6 +292,8 @@ struct GlesRenderer::GpuTexture {
     uint32_t pixelVersion = 0;
     // Could not be uploaded in this context: draws nothing, reported once.
     bool failed = false;
+    // Its pixels are in its place (a place may be kept for a texture before they go up).
+    bool uploaded = false;
     bool current(uint32_t now) const { return generation == now && name != 0; }
 };
 
@@ -345,10 +350,12 @@ void GlesRenderer::forgetGpuObjects() {
     state_ = GlState();
     pages_.clear();
     cacheSeen_ = 0;
+    cacheUploaded_ = 0;
     for (const auto& record : textures_) {
         record->name = 0;
         record->page = -1;
         record->failed = false;
+        record->uploaded = false;
     }
 }
 
@@ -459,7 +466,7 @@ void GlesRenderer::releaseTexture(void* owner, void* handle) {
     }
 }
 
-GlesRenderer::GpuTexture* GlesRenderer::textureFor(Texture* texture) {
+GlesRenderer::GpuTexture* GlesRenderer::recordFor(Texture* texture) {
     auto* record = static_cast<GpuTexture*>(texture->getBackendHandle(this));
     if (record == nullptr) {
         try {
@@ -472,15 +479,37 @@ GlesRenderer::GpuTexture* GlesRenderer::textureFor(Texture* texture) {
         record->texture = texture;
         texture->setBackendHandle(this, record, 0, releaseTexture);
     }
-    if (record->failed && record->generation == generation_) {
+    return record;
+}
+
+GlesRenderer::GpuTexture* GlesRenderer::textureFor(Texture* texture) {
+    GpuTexture* record = recordFor(texture);
+    if (record == nullptr || (record->failed && record->generation == generation_)) {
         return nullptr;
     }
     // A copy made from pixels that have changed since is made again. Pixels dropped after the
     // upload and decoded again are the same pixels: their version stays.
-    if (record->current(generation_) && record->pixelVersion == texture->getPixelVersion()) {
+    if (record->current(generation_) && record->uploaded &&
+        record->pixelVersion == texture->getPixelVersion()) {
         return record;
     }
     return upload(*record, *texture) ? record : nullptr;
+}
+
+void GlesRenderer::keepPlace(GpuTexture& record, const Texture& texture) {
+    if (record.current(generation_) || (record.failed && record.generation == generation_)) {
+        return;
+    }
+    // The size is known without the pixels: a picture too large for a page gets its own texture
+    // when it goes up.
+    if (texture.getWidth() <= maxTextureSize_ && texture.getHeight() <= maxTextureSize_) {
+        record.name = 0;
+        record.page = -1;
+        record.uploaded = false;
+        if (placeOnPage(record, texture.getWidth(), texture.getHeight())) {
+            record.generation = generation_;
+        }
+    }
 }
 
 void GlesRenderer::bindTexture(GLuint name) {
@@ -567,6 +596,7 @@ bool GlesRenderer::placeOnPage(GpuTexture& record, int width, int height) {
 bool GlesRenderer::upload(GpuTexture& record, Texture& texture) {
     const bool placed = record.current(generation_);
     record.generation = generation_;
+    record.uploaded = false;
     const int width = texture.getWidth();
     const int height = texture.getHeight();
     if (width > maxTextureSize_ || height > maxTextureSize_) {
@@ -638,6 +668,7 @@ bool GlesRenderer::upload(GpuTexture& record, Texture& texture) {
         return false;
     }
     record.failed = false;
+    record.uploaded = true;
     record.pixelVersion = texture.getPixelVersion();
     // The GPU holds the picture now; a texture that can decode its file again lets its copy go.
     texture.discardPixels();
@@ -656,9 +687,19 @@ void GlesRenderer::uploadCacheTextures() {
     if (cache.getEpoch() != cacheEpoch_) {
         cacheEpoch_ = cache.getEpoch();
         cacheSeen_ = 0;
+        cacheUploaded_ = 0;
     }
+    // Places first, in the order the textures came (which keeps what is drawn together on one
+    // page), then the pixels, as many as the budget allows: the rest go up in the next frames.
     for (; cacheSeen_ < cache.getAddedCount(); ++cacheSeen_) {
-        textureFor(cache.getAdded(cacheSeen_));
+        Texture* texture = cache.getAdded(cacheSeen_);
+        if (GpuTexture* record = recordFor(texture)) {
+            keepPlace(*record, *texture);
+        }
+    }
+    const long long before = bytesUploaded_;
+    for (; cacheUploaded_ < cacheSeen_ && bytesUploaded_ - before < kUploadBudget; ++cacheUploaded_) {
+        textureFor(cache.getAdded(cacheUploaded_));
     }
 }
 

@@ -6,7 +6,7 @@
 // What a host calls, all on the one thread that owns the context:
 //   contextCreated()       a new context is current (the first one, or one that replaced a lost one):
 //                          every GPU object is made again; the pages are packed again and every
-//                          texture uploaded again in the next frame. The objects of an earlier
+//                          texture uploaded again over the next frames. The objects of an earlier
 //                          context are forgotten, never deleted (they died with it, and their names
 //                          may mean other objects now).
 //   contextLost()          the context went away without the renderer (no GL call is made).
@@ -37,11 +37,14 @@
 // without mipmaps (any size is legal on ES 2.0 and WebGL 1 that way). A page whose pictures have all
 // died is packed again from empty.
 //
-// Uploads: every texture of the texture cache goes up in the first frame after it was added (the
-// game spreads its loading over frames, so the uploads are spread too); a texture outside the cache
-// goes up on its first draw. After upload, a texture that can decode its file again drops its decoded
-// pixels (see Texture::discardPixels): a new context packs the pages again and uploads every texture
-// again in its first frame, decoding the files once more.
+// Uploads: every texture of the texture cache gets its place on a page in the first frame after it was
+// added, in the order the cache took them, and its pixels in that frame too as long as the frame has
+// uploaded less than 4 MiB of them (the game spreads its loading over frames, so the uploads are
+// spread too); the rest follow in the next frames, and whatever a frame draws goes up at once. A
+// texture outside the cache goes up on its first draw. After upload, a texture that can decode its
+// file again drops its decoded pixels (see Texture::discardPixels): a new context packs the pages
+// again in the same order and uploads the textures again over its first frames, decoding the files
+// once more.
 //
 // GL state: the renderer assumes that nobody else changes the context's state and keeps what it has
 // set; a call that would change nothing is not made. glGetError is called where a GPU object is made
@@ -187,7 +190,12 @@ private:
     bool makeProgram();
     bool makeBuffers();
     void forgetGpuObjects();
+    // The texture's record, made on first use; null without memory.
+    GpuTexture* recordFor(Texture* texture);
+    // The record with its pixels on the GPU (uploaded now if need be); null when they cannot be.
     GpuTexture* textureFor(Texture* texture);
+    // Keeps a place on a page for the texture, without its pixels.
+    void keepPlace(GpuTexture& record, const Texture& texture);
     bool upload(GpuTexture& record, Texture& texture);
     bool placeOnPage(GpuTexture& record, int width, int height);
     // A new texture, bound, with linear filtering and clamp-to-edge.
@@ -230,6 +238,8 @@ private:
     // How far into the texture cache's list of added textures this context has uploaded.
     uint32_t cacheEpoch_ = 0;
     size_t cacheSeen_ = 0;
+    // Of those, how many have their pixels up (the rest have their places).
+    size_t cacheUploaded_ = 0;
     // A picture with its border, on its way to a page.
     std::vector<uint8_t> bordered_;
 

@@ -165,8 +165,10 @@ TEST_F(GameFramesTest, EveryScreenIsCheapAndNothingIsUploadedAfterTheTitle) {
 }
 
 TEST_F(GameFramesTest, TheGuardModeAndItsResultUploadNothingEither) {
-    launchToTitle();
-    measure("title"); // every picture read so far goes up here
+    launch();
+    while (startLayer() == nullptr && host().getFrame() < 100) {
+        frame();
+    }
     const long long uploaded = gles_->getBytesUploadedTotal();
     tapAndDraw(centreOf(findItem("start/but_start.png")));
     ASSERT_NE(play(), nullptr);
@@ -196,20 +198,25 @@ TEST_F(GameFramesTest, TheGuardModeAndItsResultUploadNothingEither) {
     EXPECT_EQ(gles_->getBytesUploadedTotal(), uploaded) << "a picture went up after the title";
 }
 
-TEST_F(GameFramesTest, ANewContextRebuildsThePagesAndDrawsTheSamePicture) {
+TEST_F(GameFramesTest, ANewContextRebuildsThePagesOverAFewFramesAndDrawsTheSamePicture) {
     launchToTitle();
     tapItem(findItem("start/but_start.png"));
     ASSERT_NE(play(), nullptr);
     advance(2);
+    queue_.clear();
+    engine::Director::instance().buildRenderQueue(queue_);
+    gles_->render(queue_); // the whole cache goes up, over the budget's frames
+    while (gles_->getFrameStats().bytesUploaded > 0) {
+        gles_->render(queue_);
+    }
+    const long long packed = gles_->getBytesUploadedTotal();
+    EXPECT_GT(packed, 19LL << 20);
     std::vector<uint8_t> before;
     int width = 0;
     int height = 0;
-    queue_.clear();
-    engine::Director::instance().buildRenderQueue(queue_);
-    gles_->render(queue_);
     ASSERT_TRUE(gles_->readPixels(before, width, height));
+    const GlesRenderer::FrameStats steady = gles_->getFrameStats();
     const size_t pages = gles_->getPageCount();
-    EXPECT_GE(pages, 1u);
 
     gles_->contextLost();
     offscreen_.reset();
@@ -217,14 +224,25 @@ TEST_F(GameFramesTest, ANewContextRebuildsThePagesAndDrawsTheSamePicture) {
     offscreen_ = engine::EglOffscreen::create(800, 480, &error);
     ASSERT_NE(offscreen_, nullptr) << error;
     ASSERT_TRUE(gles_->contextCreated());
-    const long long uploaded = gles_->getBytesUploadedTotal();
+    // The first frame shows the same picture at once; the rest of the pages follow over a few frames,
+    // packed as before.
     gles_->render(queue_);
     std::vector<uint8_t> after;
     ASSERT_TRUE(gles_->readPixels(after, width, height));
     EXPECT_TRUE(after == before) << "the picture differs after a new context";
+    EXPECT_LT(gles_->getFrameStats().bytesUploaded, 10LL << 20);
+    int frames = 1;
+    while (gles_->getFrameStats().bytesUploaded > 0 && frames < 20) {
+        gles_->render(queue_);
+        ++frames;
+    }
+    EXPECT_GT(frames, 2);
+    EXPECT_EQ(gles_->getBytesUploadedTotal() - packed, packed);
     EXPECT_EQ(gles_->getPageCount(), pages);
-    // Every picture of the cache went up again, not only those of this frame.
-    EXPECT_GT(gles_->getBytesUploadedTotal() - uploaded, 19LL << 20);
+    EXPECT_EQ(gles_->getFrameStats().drawCalls, steady.drawCalls);
+    EXPECT_EQ(gles_->getFrameStats().textureBinds, steady.textureBinds);
+    ASSERT_TRUE(gles_->readPixels(after, width, height));
+    EXPECT_TRUE(after == before);
     EXPECT_EQ(gles_->getFirstFailure(), "");
 }
 
