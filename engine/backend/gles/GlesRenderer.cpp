@@ -217,6 +217,16 @@ template <class Vertex> void snapToPixels(Vertex* v, float scaleX, float scaleY,
 
 // The area in pixels of a quad's part inside the surface (its corners in quad order, in pixels).
 double coveredPixels(const float (*corners)[2], float width, float height) {
+    const float* p0 = corners[0];
+    const float* p3 = corners[3];
+    const bool upright = (corners[1][1] == p0[1] && corners[2][0] == p0[0]) ||
+                         (corners[1][0] == p0[0] && corners[2][1] == p0[1]);
+    if (upright) {
+        // Most quads: a rectangle, cut by the surface's edges.
+        const float across = std::min(std::max(p0[0], p3[0]), width) - std::max(std::min(p0[0], p3[0]), 0.0f);
+        const float up = std::min(std::max(p0[1], p3[1]), height) - std::max(std::min(p0[1], p3[1]), 0.0f);
+        return across > 0 && up > 0 ? double(across) * double(up) : 0.0;
+    }
     // The quad's outline (bottom left, bottom right, top right, top left), cut by each surface edge.
     float polygon[12][2];
     float next[12][2];
