@@ -123,6 +123,10 @@ struct PreloadList {
         "caijin/flower.png",
         "caijin/numBg.png",
         "caijin/shenzi.png",
+        // The title screen.
+        "start/but_soundOff.png",
+        "start/but_soundOn.png",
+        "start/but_start.png",
         // The tip, pause, offer and result dialogs.
         "play/tips_1_info.png",
         "pause/but_goonFree.png",
@@ -147,10 +151,6 @@ struct PreloadList {
         "shop/titleClose.png",
         "shop/titleDaZhao.png",
         "shop/titleJiesuan.png",
-        // The title screen.
-        "start/but_soundOff.png",
-        "start/but_soundOn.png",
-        "start/but_start.png",
     };
     // The full-screen backgrounds (the logo is shown first and is read by then).
     static constexpr std::array<const char*, 4> kBackgrounds = {
