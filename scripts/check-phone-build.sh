@@ -287,6 +287,32 @@ else
   say "not loaded: only the stand-in toolchain's result runs here (a phone's library needs a phone)"
 fi
 
+# 7. The same game on this processor as on the build machine: the trace program (tests/cross/),
+# built by this toolchain against the same prefix, plays its seeded, scripted game under emulation
+# on the build machine's asset pack, and every line of its trace must be the native build's.
+if [ -n "$stand_in" ]; then
+  native_trace="$native/tests/cross/game-trace"
+  [ -x "$native_trace" ] && [ -d "$native/assets" ] ||
+    fail "no $native_trace or $native/assets: build the native tests first (scripts/run-tests.sh builds build-asan), or name another build with --native"
+  cmake --build "$lib" -j "$jobs" --target game-trace >>"$build/build.log" 2>&1 || {
+    tail -n 30 "$build/build.log" >&2
+    fail "the trace program failed to build (the whole log: $build/build.log)"
+  }
+  rm -rf "$build/trace-native.data" "$build/trace.data"
+  "$native_trace" --assets "$native/assets" --data "$build/trace-native.data" >"$build/trace-native.txt" \
+    2>"$build/trace-native.log" ||
+    fault "the native trace program did not play its game through ($build/trace-native.txt)"
+  if ! "$qemu" -L "/usr/$triple" "$lib/tests/cross/game-trace" --assets "$native/assets" \
+    --data "$build/trace.data" >"$build/trace.txt" 2>"$build/trace.log"; then
+    fault "the trace program did not play its game through under $qemu: $(grep -m1 FAILED "$build/trace.txt" || tail -n 3 "$build/trace.log")"
+  elif ! cmp -s "$build/trace-native.txt" "$build/trace.txt"; then
+    fault "the game under $qemu differs from the native one (first differences below; $build/trace.txt)"
+    diff "$build/trace-native.txt" "$build/trace.txt" | head -n 20 >&2
+  else
+    say "the same game under $qemu as natively: $(grep -c . "$build/trace.txt") trace lines, $(tail -n 1 "$build/trace.txt")"
+  fi
+fi
+
 say "took $(($(date +%s) - start)) s"
 if [ "$faults" -ne 0 ]; then
   fail "$faults fault(s) in $library"
