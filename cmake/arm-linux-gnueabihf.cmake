@@ -1,28 +1,7 @@
-# Cross toolchain for 32-bit ARM Linux (ARMv7-A, hardware floating point: the processor of Android's
-# armeabi-v7a) with Debian's cross compiler (g++-arm-linux-gnueabihf): the 32-bit stand-in for a
-# phone's toolchain that the test command builds the library with. Like a phone's toolchain it
-# searches only its own roots for libraries, headers and packages; programs of the build machine
-# (ninja, the asset generator's emulator) are still found.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR armv7l)
-
-set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-
-# Debian's sysroot of the cross compiler. Further roots (a dependencies' prefix, the phone's system
-# libraries) are added by the project that uses this file.
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Target programs (configure checks, the asset generator) run under user-mode emulation.
-find_program(GS_QEMU_ARM qemu-arm)
-if(GS_QEMU_ARM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${GS_QEMU_ARM} -L /usr/arm-linux-gnueabihf)
-endif()
-
-# A phone has no GNU C++ runtime: the library carries its own (statically linked, and hidden by its
-# export list), so it needs nothing beyond the C library.
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libstdc++ -static-libgcc")
+# Cross toolchain for 32-bit ARM Linux with Debian's cross compiler (g++-arm-linux-gnueabihf): the
+# stand-in for a 32-bit phone's toolchain (Android's armeabi-v7a: ARMv7-A with hardware floating
+# point, Thumb-2; Debian's armhf compiler targets the same by default).
+set(GS_CROSS_TRIPLE arm-linux-gnueabihf)
+set(GS_CROSS_PROCESSOR armv7l)
+set(GS_CROSS_QEMU qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
