@@ -274,7 +274,7 @@ bool play(Trace& trace) {
     trace.tapItem(field->fanBeiButton, "bet");
     trace.shootFor(3, 12);
     trace.tapItem(field->fanBeiButton, "bet");
-    const auto tip = [&trace, field] {
+    const auto tip = [field] {
         return Trace::childOf<Tips>(field) != nullptr;
     };
     if (!trace.require(trace.shootFor(14, 12, tip), "the free stomp's tip") ||
