@@ -9,6 +9,7 @@
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
 
+#include <cstdio>
 #include <emscripten/emscripten.h>
 #include <memory>
 #include <string>
@@ -23,23 +24,37 @@ namespace {
 
 std::unique_ptr<engine::WebHost> gHost;
 
-// The screen the root layer shows, found below the running scene.
-const char* screenName() {
+// The layer the root layer shows, found below the running scene: the title, play, or neither (the
+// logo before the title).
+const engine::Node* shownLayer() {
     const engine::Scene* scene = engine::Director::instance().getRunningScene();
     if (scene == nullptr) {
-        return "none";
+        return nullptr;
     }
     for (const engine::Node* root : scene->getChildren()) {
         for (const engine::Node* node : root->getChildren()) {
-            if (const auto* play = dynamic_cast<const Play*>(node)) {
-                return play->isPaused ? "play-paused" : "play";
-            }
-            if (dynamic_cast<const StartLayer*>(node) != nullptr) {
-                return "title";
+            if (dynamic_cast<const Play*>(node) != nullptr ||
+                dynamic_cast<const StartLayer*>(node) != nullptr) {
+                return node;
             }
         }
     }
-    return "logo";
+    return nullptr;
+}
+
+std::string stateJson() {
+    const engine::Node* layer = shownLayer();
+    const auto* play = dynamic_cast<const Play*>(layer);
+    const char* screen = play != nullptr ? "play" : layer != nullptr ? "title" : "logo";
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "{\"screen\":\"%s\",\"gold\":%d,\"bet\":%d,\"fieldPaused\":%s,\"paused\":%s,"
+                  "\"drawCalls\":%d,\"quads\":%d}",
+                  screen, int(AppManager::sharedInstance()->gold),
+                  play != nullptr ? play->betMultiplier() : 0,
+                  play != nullptr && play->isPaused ? "true" : "false",
+                  gHost->getDevice().isPaused() ? "true" : "false", gHost->getDrawCalls(), gHost->getQuads());
+    return text;
 }
 
 } // namespace
@@ -98,26 +113,13 @@ EMSCRIPTEN_KEEPALIVE void gs_web_visible(int visible) {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE int gs_web_draw_calls() {
-    return gHost != nullptr ? gHost->getDrawCalls() : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int gs_web_quads() {
-    return gHost != nullptr ? gHost->getQuads() : 0;
-}
-
-// What the page's status and its tests read: the screen shown, the gold held, whether the host is
-// in the background.
-EMSCRIPTEN_KEEPALIVE const char* gs_web_screen() {
-    return gHost != nullptr ? screenName() : "none";
-}
-
-EMSCRIPTEN_KEEPALIVE int gs_web_gold() {
-    return gHost != nullptr ? int(AppManager::sharedInstance()->gold) : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int gs_web_paused() {
-    return gHost != nullptr && gHost->getDevice().isPaused() ? 1 : 0;
+// What the page's status and its tests read, as one JSON object: the screen shown, the gold held,
+// the bet, whether the field or the whole game is paused, the last frame's draw calls and quads.
+// Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gs_web_state() {
+    static std::string state;
+    state = gHost != nullptr ? stateJson() : std::string("null");
+    return state.c_str();
 }
 
 } // extern "C"

@@ -28,6 +28,7 @@
     clock: 0,          // the last frame's time in milliseconds
     frames: 0,
     frameMs: 0,        // time spent in the game's frames, in milliseconds
+    contextsRestored: 0,
     persist,
     step,
     status,
@@ -55,17 +56,8 @@
     if (page.state !== 'running' && page.state !== 'ended') {
       return {state: page.state, error: page.error};
     }
-    return {
-      state: page.state,
-      screen: M.UTF8ToString(M._gs_web_screen()),
-      gold: M._gs_web_gold(),
-      paused: M._gs_web_paused() !== 0,
-      drawCalls: M._gs_web_draw_calls(),
-      quads: M._gs_web_quads(),
-      frames: page.frames,
-      saves: page.saves,
-      syncing: page.syncing,
-    };
+    return Object.assign({state: page.state, frames: page.frames, saves: page.saves, syncing: page.syncing},
+      JSON.parse(M.UTF8ToString(M._gs_web_state())));
   }
 
   // ---- the saved settings: a folder kept in IndexedDB ----
@@ -214,6 +206,7 @@
       }
     });
     window.addEventListener('resize', fitCanvas);
+    canvas.addEventListener('webglcontextrestored', () => page.contextsRestored++);
   }
 
   // ---- start ----

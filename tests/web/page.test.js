@@ -1,0 +1,244 @@
+// The game's page in headless Chromium: the built page (GS_WEB_PAGE) served on the loopback,
+// compared with the software renderer's pictures (GS_WEB_REFERENCE: title-121.png and
+// title-181.png, the headless desktop program's screenshots after 120 and 180 frames; the page's
+// first frame steps 0, so its frame n shows the headless program's frame n - 1).
+// Run by scripts/check-web.sh; frames are stepped at exactly 1/60 s through gardenPage.step().
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const {after, before, describe, test} = require('node:test');
+
+const {Browser} = require('./browser.js');
+const {decodePng, psnr} = require('./png.js');
+const {serve} = require('../../web/serve.js');
+
+const PAGE = process.env.GS_WEB_PAGE;
+const REFERENCE = process.env.GS_WEB_REFERENCE;
+const MIN_PSNR = 38;
+
+let server;
+let base;
+let browser;
+// Requests that the server fails on purpose: path -> status.
+const failing = new Map();
+
+before(async () => {
+  assert.ok(PAGE && fs.existsSync(path.join(PAGE, 'index.html')), 'GS_WEB_PAGE names the built page');
+  assert.ok(REFERENCE && fs.existsSync(path.join(REFERENCE, 'title-121.png')), 'GS_WEB_REFERENCE holds the pictures');
+  server = await serve(PAGE, 0, (url) => (failing.has(url.pathname) ? {status: failing.get(url.pathname)} : null));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = Browser.launch();
+});
+
+after(async () => {
+  await browser.close();
+  server.close();
+});
+
+// A tab on the page, running once the game has started (or failed). Unless `lockFree` is false, it
+// first waits until no tab holds the game's lock (a closed tab lets it go a moment later).
+async function open(query = '?manual', lockFree = true) {
+  const page = await browser.newPage();
+  if (lockFree) {
+    await page.goto(base + 'page.css'); // any document of the page's origin
+    await page.waitFor("navigator.locks.query().then((s) => !s.held.some((l) => l.name === 'garden-siege'))");
+    page.console.length = 0; // that document's messages (its missing icon) are not the game's
+  }
+  const started = Date.now();
+  await page.goto(base + query);
+  await page.waitFor("window.gardenPage && ['running', 'failed'].includes(gardenPage.state)");
+  page.startMs = Date.now() - started;
+  return page;
+}
+
+const status = (page) => page.evaluate('gardenPage.status()');
+const step = (page, frames) => page.evaluate(`gardenPage.step(${frames})`);
+
+// Steps until `predicate(status)` holds, at most `limit` frames.
+async function stepUntil(page, predicate, limit = 600) {
+  for (let done = 0; done < limit; done += 10) {
+    const s = await step(page, 10);
+    if (predicate(s)) {
+      return s;
+    }
+  }
+  throw new Error(`not reached in ${limit} frames: ${JSON.stringify(await status(page))}`);
+}
+
+async function click(page, x, y) {
+  const at = {x, y, button: 'left', clickCount: 1};
+  await page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x, y});
+  await page.send('Input.dispatchMouseEvent', {type: 'mousePressed', ...at});
+  await page.send('Input.dispatchMouseEvent', {type: 'mouseReleased', ...at});
+}
+
+// One touch event with every finger that is down (`points`: [{x, y, id}]).
+async function touch(page, type, points) {
+  await page.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+}
+
+async function pictureAgainst(page, name) {
+  const shown = decodePng(await page.screenshot());
+  return psnr(shown, decodePng(fs.readFileSync(path.join(REFERENCE, name))));
+}
+
+// Without a GPU (--disable-gpu) the browser composites in software: it reads each WebGL frame back
+// from its GPU process, and the software GL notes that read as a "GPU stall" (with a GPU the note is
+// gone; the page itself never reads pixels). That note is the browser's, not the page's.
+const COMPOSITOR_NOTE = /^\[\.WebGL-\w+\]GL Driver Message \(OpenGL, Performance, \w+, High\): GPU stall due to ReadPixels/;
+
+function assertQuietConsole(page) {
+  const problems = page.problems().filter((m) => !COMPOSITOR_NOTE.test(m.text));
+  assert.deepEqual(problems, [], 'no error or warning in the console');
+}
+
+// Runs `body` on a new tab and closes the tab however it ends (the tab holds the game's lock).
+async function withPage(query, body, lockFree = true) {
+  const page = await open(query, lockFree);
+  try {
+    return await body(page);
+  } finally {
+    await page.close();
+  }
+}
+
+// To play: a first click on the title away from its buttons (the gesture that lets the page
+// sound: the title's music starts), then the start button.
+async function play(page) {
+  await step(page, 121);
+  await click(page, 600, 250);
+  await page.waitFor('gardenAudio.started.music === 1');
+  await click(page, 400, 405);
+  return stepUntil(page, (s) => s.screen === 'play');
+}
+
+async function setHidden(page, hidden) {
+  const {windowId} = await browser.send('Browser.getWindowForTarget', {targetId: page.targetId});
+  await browser.send('Browser.setWindowBounds', {windowId, bounds: {windowState: hidden ? 'minimized' : 'normal'}});
+}
+
+describe('the page', () => {
+  test('draws the title as the software renderer does, also after a lost WebGL context', async () => {
+    await withPage('?manual', async (page) => {
+    assert.equal((await status(page)).state, 'running');
+    const title = await step(page, 121);
+    assert.equal(title.screen, 'title');
+    const before = await pictureAgainst(page, 'title-121.png');
+    console.log(`title against the software renderer: PSNR ${before.toFixed(2)} dB; ` +
+                `${title.drawCalls} draw calls, ${title.quads} quads`);
+    assert.ok(before >= MIN_PSNR, `PSNR ${before} dB`);
+
+    await page.evaluate(`gardenPage.lose = document.getElementById('canvas').getContext('webgl')
+                           .getExtension('WEBGL_lose_context'); gardenPage.lose.loseContext(); true`);
+    await step(page, 30);
+    await page.evaluate('gardenPage.lose.restoreContext(); true');
+    await page.waitFor(`gardenPage.contextsRestored === 1`);
+    await step(page, 30);
+    const again = await pictureAgainst(page, 'title-181.png');
+    console.log(`title after the context came back: PSNR ${again.toFixed(2)} dB`);
+    assert.ok(again >= MIN_PSNR, `PSNR ${again} dB after the context came back`);
+    assertQuietConsole(page);
+    });
+  });
+
+  test('starts by a click, fires by taps and by a drag while a second finger presses the bet', async () => {
+    await withPage('?manual', async (page) => {
+    const playing = await play(page);
+    assert.equal(playing.bet, 1);
+
+    await click(page, 400, 200);
+    const tapped = await step(page, 5);
+    assert.ok(tapped.gold < playing.gold, `a tap fires (gold ${playing.gold} -> ${tapped.gold})`);
+
+    await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    await touch(page, 'touchStart', [{x: 300, y: 200, id: 1}]);
+    await step(page, 2);
+    await touch(page, 'touchStart', [{x: 300, y: 200, id: 1}, {x: 280, y: 451, id: 2}]);
+    await step(page, 1);
+    // A touch end lists the fingers lifted: finger 2 on the bet button.
+    await touch(page, 'touchEnd', [{x: 280, y: 451, id: 2}]);
+    const pressed = await step(page, 1);
+    assert.equal(pressed.bet, 2, 'the second finger pressed the bet button');
+    let gold = pressed.gold;
+    for (let i = 1; i <= 8; i++) {
+      await touch(page, 'touchMove', [{x: 300 + 20 * i, y: 200 + 5 * i, id: 1}]);
+      gold = (await step(page, 10)).gold;
+    }
+    await touch(page, 'touchEnd', [{x: 460, y: 240, id: 1}]);
+    assert.ok(gold < pressed.gold, `the drag fires at the new bet (gold ${pressed.gold} -> ${gold})`);
+
+    // Both musics (the title's, heard from the first click on, and play's) and the shots' effects
+    // really started on Web Audio, and were asked for in the game's order.
+    await page.waitFor('gardenAudio.started.music >= 2 && gardenAudio.started.effects >= 1');
+    const heard = (await page.evaluate('gardenAudio.log')).map(([what, name]) => `${what} ${name}`);
+    const order = heard.filter((entry, i) => entry !== heard[i - 1]);
+    assert.deepEqual(order, ['music sound/start.mp3', 'effect button.mp3', 'music sound/changjing1.mp3',
+                             'effect sound/pao1.mp3']);
+    assertQuietConsole(page);
+    });
+  });
+
+  test('a hidden page pauses and saves, and a reload keeps the gold', async () => {
+    await withPage('?manual', async (page) => {
+    await play(page);
+    await click(page, 400, 200);
+    const fired = await step(page, 5);
+    const saves = fired.saves;
+    await setHidden(page, true);
+    const hidden = await page.waitFor(`(s => s.paused && s.saves > ${saves} && !s.syncing && s)(gardenPage.status())`);
+    await setHidden(page, false);
+    const shown = await page.waitFor('(s => !s.paused && s)(gardenPage.status())');
+    assert.equal(shown.gold, hidden.gold);
+
+    await page.send('Page.reload');
+    await page.waitFor("window.gardenPage && gardenPage.state === 'running'");
+    const reloaded = await step(page, 121);
+    assert.equal(reloaded.screen, 'title');
+    assert.equal(reloaded.gold, hidden.gold, 'the gold saved when the page was hidden');
+    assertQuietConsole(page);
+    });
+  });
+
+  test('reaches the title by itself, and a second tab says the game is open elsewhere', async () => {
+    await withPage('', async (first) => {
+    const title = await first.waitFor("(s => s.screen === 'title' && s)(gardenPage.status())").catch(async (e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(await status(first))} ${await first.evaluate('document.visibilityState')}`);
+    });
+    const titleMs = first.startMs + 0;
+    console.log(`navigation to running: ${first.startMs} ms; title after ${title.frames} frames`);
+    assert.ok(titleMs < 10000);
+    await withPage('', async (second) => {
+      const refused = await status(second);
+      assert.equal(refused.state, 'failed');
+      assert.match(refused.error, /already open in another tab/);
+      assert.equal(await second.evaluate("document.getElementById('message').textContent"), refused.error);
+    }, false);
+    assertQuietConsole(first);
+    });
+  });
+
+  test('says in one sentence when the files cannot be downloaded or storage is refused', async () => {
+    failing.set('/garden-siege.data', 404);
+    await withPage('?manual', async (missing) => {
+      failing.clear();
+      const failed = await status(missing);
+      assert.equal(failed.state, 'failed');
+      assert.match(failed.error, /could not be downloaded/);
+    });
+
+    const page = await browser.newPage();
+    try {
+      await page.send('Page.addScriptToEvaluateOnNewDocument', {
+        source: "Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException('refused', 'SecurityError'); }});",
+      });
+      await page.goto(base + '?manual');
+      await page.waitFor("window.gardenPage && gardenPage.state === 'running'");
+      assert.equal((await step(page, 121)).screen, 'title', 'the game runs without its store');
+      assert.match(await page.evaluate("document.getElementById('notice').textContent"), /refused to store/);
+    } finally {
+      await page.close();
+    }
+  });
+});
