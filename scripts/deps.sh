@@ -9,6 +9,8 @@ packages=(
   nlohmann-json3-dev libcli11-dev libcairo2-dev libmp3lame-dev libmpg123-dev libstb-dev libdeflate-dev
   libgtest-dev libbenchmark-dev default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # the web page: its compiler, Node for the compiler's tools, the server and the tests, and a browser
+  emscripten nodejs chromium
 )
 
 missing=()

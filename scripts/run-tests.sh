@@ -12,3 +12,6 @@ cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 # The library-only form builds without the desktop libraries and needs none of them.
 scripts/check-library.sh build-lib
+# The game's page in headless Chromium: built with emscripten against the dependencies built from
+# source, drawn, played, hidden, reloaded.
+scripts/check-web.sh build-asan

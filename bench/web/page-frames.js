@@ -1,0 +1,77 @@
+#!/usr/bin/env node
+// Measures the page in headless Chromium: the time from navigation to the title (frames at the
+// browser's pace), and the CPU time of the game's frames (stepping, drawing and WebGL's calls, as
+// the page's script sees them) on the title and on a play field under fire, with the renderer's
+// draw calls and quads per frame. A measurement, not a test: it prints its numbers and asserts none.
+//
+//   node bench/web/page-frames.js build-web/page [frames]
+'use strict';
+
+const path = require('path');
+const {Browser} = require('../../tests/web/browser.js');
+const {serve} = require('../../web/serve.js');
+
+const folder = process.argv[2];
+const frames = Number(process.argv[3] || 600);
+if (!folder) {
+  console.error('usage: page-frames.js PAGE_FOLDER [frames]');
+  process.exit(2);
+}
+
+async function main() {
+  const server = await serve(path.resolve(folder));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = Browser.launch();
+  try {
+    const page = await browser.newPage();
+    const begin = Date.now();
+    await page.goto(base);
+    await page.waitFor("window.gardenPage && gardenPage.state === 'running' && gardenPage.status().screen === 'title'", 30000);
+    const titleMs = Date.now() - begin;
+    await page.close();
+
+    const manual = await browser.newPage();
+    await manual.goto(base + '?manual');
+    await manual.waitFor("window.gardenPage && gardenPage.state === 'running'");
+    const measure = async (count, everyFrame) => {
+      return manual.evaluate(`(() => {
+        let ms = 0, calls = 0, quads = 0;
+        for (let i = 0; i < ${count}; i++) {
+          ${everyFrame}
+          const before = gardenPage.frameMs;
+          gardenPage.step(1);
+          ms += gardenPage.frameMs - before;
+          const s = gardenPage.status();
+          calls += s.drawCalls;
+          quads += s.quads;
+        }
+        return {ms: ms / ${count}, drawCalls: calls / ${count}, quads: quads / ${count}};
+      })()`);
+    };
+    await manual.evaluate('gardenPage.step(121)');
+    const title = await measure(frames, '');
+    // Into play: the start button, then taps across the field every 6 frames.
+    for (const [type, x, y] of [['mousePressed', 400, 405], ['mouseReleased', 400, 405]]) {
+      await manual.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', clickCount: 1});
+    }
+    await manual.evaluate('gardenPage.step(120)');
+    const tap = `if (i % 6 === 0) {
+        const x = 200 + (i * 37) % 400, y = 80 + (i * 53) % 250;
+        Module._gs_web_pointer(0, 1, x, y); gardenPage.step(1); Module._gs_web_pointer(2, 1, x, y);
+      }`;
+    const play = await measure(frames, tap);
+    const fmt = (r) => `${r.ms.toFixed(3)} ms a frame, ${r.drawCalls.toFixed(1)} draw calls, ${r.quads.toFixed(0)} quads`;
+    console.log(`navigation to the title: ${titleMs} ms`);
+    console.log(`title: ${fmt(title)}`);
+    console.log(`play under fire: ${fmt(play)}`);
+    console.log(`screen at the end: ${(await manual.evaluate('gardenPage.status()')).screen}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});
