@@ -25,8 +25,8 @@ const TYPES = {
 };
 const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.json']);
 
-// `hook(request)` may answer a request itself (tests: a failed download) by returning
-// {status, body}; otherwise the file is served.
+// `hook(url)` may answer a request itself (tests: a failed download) by returning
+// {status, body, type}; otherwise the file is served.
 function serve(folder, port = 0, hook = null) {
   const root = fs.realpathSync(folder);
   const packed = new Map(); // path -> {mtime, bytes}: compressed copies
@@ -34,7 +34,7 @@ function serve(folder, port = 0, hook = null) {
     const url = new URL(request.url, 'http://127.0.0.1');
     const answer = hook ? hook(url) : null;
     if (answer) {
-      response.writeHead(answer.status, {'Content-Type': 'text/plain'});
+      response.writeHead(answer.status, {'Content-Type': answer.type || 'text/plain'});
       response.end(answer.body || '');
       return;
     }

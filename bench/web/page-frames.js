@@ -59,6 +59,8 @@ async function main() {
         const x = 200 + (i * 37) % 400, y = 80 + (i * 53) % 250;
         Module._gs_web_pointer(0, 1, x, y); gardenPage.step(1); Module._gs_web_pointer(2, 1, x, y);
       }`;
+    // Half a minute of play first, so that the field fills with zombies, coins and bullets.
+    await measure(1800, tap);
     const play = await measure(frames, tap);
     const fmt = (r) => `${r.ms.toFixed(3)} ms a frame, ${r.drawCalls.toFixed(1)} draw calls, ${r.quads.toFixed(0)} quads`;
     console.log(`navigation to the title: ${titleMs} ms`);

@@ -27,7 +27,12 @@ const failing = new Map();
 before(async () => {
   assert.ok(PAGE && fs.existsSync(path.join(PAGE, 'index.html')), 'GS_WEB_PAGE names the built page');
   assert.ok(REFERENCE && fs.existsSync(path.join(REFERENCE, 'title-121.png')), 'GS_WEB_REFERENCE holds the pictures');
-  server = await serve(PAGE, 0, (url) => (failing.has(url.pathname) ? {status: failing.get(url.pathname)} : null));
+  server = await serve(PAGE, 0, (url) => {
+    if (url.pathname === '/lock-check.html') {
+      return {status: 200, type: 'text/html', body: '<!doctype html><link rel="icon" href="data:,">'};
+    }
+    return failing.has(url.pathname) ? {status: failing.get(url.pathname)} : null;
+  });
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = Browser.launch();
 });
@@ -42,9 +47,8 @@ after(async () => {
 async function open(query = '?manual', lockFree = true) {
   const page = await browser.newPage();
   if (lockFree) {
-    await page.goto(base + 'page.css'); // any document of the page's origin
+    await page.goto(base + 'lock-check.html'); // an empty document of the page's origin
     await page.waitFor("navigator.locks.query().then((s) => !s.held.some((l) => l.name === 'garden-siege'))");
-    page.console.length = 0; // that document's messages (its missing icon) are not the game's
   }
   const started = Date.now();
   await page.goto(base + query);
@@ -188,9 +192,11 @@ describe('the page', () => {
     const saves = fired.saves;
     await setHidden(page, true);
     const hidden = await page.waitFor(`(s => s.paused && s.saves > ${saves} && !s.syncing && s)(gardenPage.status())`);
+    assert.equal(await page.evaluate('gardenAudio.music.state'), 'paused', 'the music pauses with the page');
     await setHidden(page, false);
     const shown = await page.waitFor('(s => !s.paused && s)(gardenPage.status())');
     assert.equal(shown.gold, hidden.gold);
+    assert.equal(await page.evaluate('gardenAudio.music.state'), 'playing', 'and comes back with it');
 
     await page.send('Page.reload');
     await page.waitFor("window.gardenPage && gardenPage.state === 'running'");
