@@ -31,4 +31,5 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/SettingsStore.h"

@@ -17,7 +17,7 @@
 // takes effect a frame later, so the bot waits to see it before it presses again; a finger lifted
 // to do something else is lifted below the fire line, where lifting does not shoot.
 //
-// The bot draws from its own generator, never from rand(), so the game's random draws depend only
+// The bot draws from its own generator, never from the game's, so the game's random draws depend only
 // on its seed and the inputs.
 #pragma once
 

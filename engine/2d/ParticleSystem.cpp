@@ -5,6 +5,7 @@
 #include "engine/2d/TextureCache.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,9 @@ struct Colour {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-// A uniform draw in [-1, 1] from the C library's rand(), so that a seeded run repeats itself.
+// A uniform draw in [-1, 1] from the engine's generator, so that a seeded run repeats itself.
 float randomMinus1To1() {
-    return float(std::rand()) / float(RAND_MAX) * 2.0f - 1.0f;
+    return float(Random::instance().next()) / float(Random::kMax) * 2.0f - 1.0f;
 }
 
 float clamp01(float v) {

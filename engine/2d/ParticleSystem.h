@@ -1,8 +1,9 @@
 // ParticleSystem: an emitter read from a particle definition property list (max particles,
 // duration, emission rate, life, angle, speed, gravity, position variance, start and end size and
 // colour with variances, blend, texture file). Gravity mode. The simulation runs in the core while
-// the node runs, one step per update, and draws nothing headless; its random draws come from rand(),
-// so a seeded run is deterministic. Particles live in the emitter's parent space.
+// the node runs, one step per update, and draws nothing headless; its random draws come from the
+// engine's generator (Random), so a seeded run is deterministic. Particles live in the emitter's
+// parent space.
 //
 // Implemented in ParticleSystem.cpp (drawing).
 #pragma once

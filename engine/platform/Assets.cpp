@@ -8,8 +8,10 @@ namespace engine {
 
 namespace {
 std::shared_ptr<AssetSource>& installed() {
-    static std::shared_ptr<AssetSource> value = std::make_shared<FolderAssetSource>(".");
-    return value;
+    // Never destroyed, as the other services: a host or a reader running in an exit handler still
+    // finds a source, never a shared pointer destroyed under it.
+    static auto* value = new std::shared_ptr<AssetSource>(std::make_shared<FolderAssetSource>("."));
+    return *value;
 }
 } // namespace
 

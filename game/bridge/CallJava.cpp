@@ -1,5 +1,6 @@
 #include "game/bridge/CallJava.h"
 
+#include "engine/platform/GameThread.h"
 #include "engine/platform/JavaBridge.h"
 #include "game/app/AppManager.h"
 
@@ -96,5 +97,9 @@ extern "C" JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_javaResult(
                                                                                 jint d) {
     (void)env;
     (void)clazz;
-    CallJava::sharedInstace()->javaBack(a, b, c, d);
+    // An app may hand a result over from its UI thread or a library's callback: it must post it to
+    // the game's thread first.
+    if (engine::GameThread::admits("javaResult")) {
+        CallJava::sharedInstace()->javaBack(a, b, c, d);
+    }
 }

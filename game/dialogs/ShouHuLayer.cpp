@@ -1,10 +1,9 @@
 #include "game/dialogs/ShouHuLayer.h"
 
 #include "engine/Engine.h"
+#include "game/app/RandomFraction.h"
 #include "game/dialogs/CaiJinLayer.h"
 #include "game/dialogs/DialogFrame.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -99,7 +98,7 @@ engine::Sprite* ShouHuLayer::getFlower() {
     if (freeFlowers == nullptr || freeFlowers->count() == 0) {
         return nullptr;
     }
-    float r = static_cast<float>(std::rand()) * 0x1p-31f;
+    float r = randomFraction();
     if (r >= 1.0f) {
         r = 0;
     }

@@ -54,7 +54,7 @@ public:
     // Makes freeFlowers and plants the 40 flowers on the lawn, all free.
     void createFlower();
 
-    // A free flower chosen at random with one draw r = rand() x 2^-31 (1 counts as 0): the one at
+    // A free flower chosen at random with one draw r = randomFraction() (1 counts as 0): the one at
     // index (int)(count x r). Null when there is no free flower. The flower stays free.
     engine::Sprite* getFlower();
     // Claims the flower: out of freeFlowers, still on the lawn.

@@ -2,7 +2,7 @@
 // one of the lanes and leave at the far side without reward.
 //
 // Random draws follow one fixed order per tick, so a seeded run is the same every time. Each draw is
-// r = rand() x 2^-31 in single precision; products of r with the type factors (10.1, 3.3, 2.8, 1.5)
+// r = randomFraction() in single precision; products of r with the type factors (10.1, 3.3, 2.8, 1.5)
 // are formed in double precision, all other arithmetic in single precision, and (int) truncates.
 #include "engine/Engine.h"
 #include "game/actors/Bullet.h"

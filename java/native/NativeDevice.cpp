@@ -5,7 +5,7 @@
 // startOnSurface makes a DeviceHost whose sound goes to com.brelk.jni.NativeAudio and, without an
 // asset folder, whose files come from com.brelk.jni.NativeAssets; the renderer draws on the GL
 // context that is current on the calling thread. Every call must come from that thread (the GL
-// thread); every call before the start or after quit does nothing.
+// thread); a call from another, before the start or after quit is ignored (logged once per kind).
 #include "engine/backend/device/DeviceHost.h"
 #include "engine/platform/JavaAssetSource.h"
 #include "engine/platform/JavaAudioPlayer.h"
@@ -13,14 +13,16 @@
 #include "java/native/DeviceRenderer.h"
 #include "java/native/NativeGame.h"
 
-#include <algorithm>
 #include <jni.h>
 #include <memory>
-#include <span>
+#include <vector>
 
 namespace {
 
-std::unique_ptr<engine::DeviceHost> gDevice;
+// Never destroyed: a process that exits with the game running (no quit) runs its exit handlers on
+// the VM's thread, not the game's, while the VM goes down; the game is left as it is then, as a
+// process kill leaves it (quit is what saves), rather than torn down there.
+std::unique_ptr<engine::DeviceHost>& gDevice = *new std::unique_ptr<engine::DeviceHost>();
 // Owned by gDevice.
 engine::JavaAudioPlayer* gDeviceAudio = nullptr;
 
@@ -43,6 +45,7 @@ void quitDeviceGame() {
     exitGame();
     gDevice.reset();
     gDeviceAudio = nullptr;
+    gameQuit();
 }
 
 } // namespace native
@@ -54,12 +57,16 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_startOnSurface(JNI
                                                                              jstring dataFolder, jint seed) {
     // One game at a time: a second start would throw away a running game, unsaved.
     if (gDevice != nullptr || native::headlessGameRunning()) {
+        native::reportMisuse(native::Misuse::SecondStart,
+                             "startOnSurface: a game runs already (quit it first); refused");
         return JNI_FALSE;
     }
     engine::DeviceHost::Options options;
     if (assetFolder != nullptr) {
         options.assetRoot = engine::ScopedJniEnv::toUtf8(env, assetFolder);
         if (options.assetRoot.empty()) {
+            native::reportMisuse(native::Misuse::BadArgument,
+                                 "startOnSurface: an empty asset folder; refused");
             return JNI_FALSE;
         }
     } else {
@@ -80,36 +87,37 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_startOnSurface(JNI
         gDeviceAudio = nullptr;
         return JNI_FALSE;
     }
+    native::gameStarted();
     return JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_surfaceCreated(JNIEnv*, jclass) {
-    if (gDevice != nullptr) {
+    if (native::admit("surfaceCreated", gDevice != nullptr)) {
         gDevice->surfaceCreated();
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_surfaceChanged(JNIEnv*, jclass, jint width,
                                                                          jint height) {
-    if (gDevice != nullptr) {
+    if (native::admit("surfaceChanged", gDevice != nullptr)) {
         gDevice->surfaceChanged(width, height);
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_drawFrame(JNIEnv*, jclass, jlong nanoseconds) {
-    if (gDevice != nullptr) {
+    if (native::admit("drawFrame", gDevice != nullptr)) {
         gDevice->drawFrame(nanoseconds);
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_pause(JNIEnv*, jclass) {
-    if (gDevice != nullptr) {
+    if (native::admit("pause", gDevice != nullptr)) {
         gDevice->pause();
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_resume(JNIEnv*, jclass) {
-    if (gDevice != nullptr) {
+    if (native::admit("resume", gDevice != nullptr)) {
         gDevice->resume();
     }
 }
@@ -117,32 +125,31 @@ JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_resume(JNIEnv*, jclass
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_touch(JNIEnv* env, jclass, jint action,
                                                                 jint actionIndex, jintArray ids,
                                                                 jfloatArray xs, jfloatArray ys) {
-    if (gDevice == nullptr || ids == nullptr || xs == nullptr || ys == nullptr) {
+    if (!native::admit("touch", gDevice != nullptr)) {
         return;
     }
-    // Arrays of different lengths: only the pointers that all three describe.
-    jsize count = env->GetArrayLength(ids);
-    count = std::min(count, env->GetArrayLength(xs));
-    count = std::min(count, env->GetArrayLength(ys));
-    count = std::min(count, jsize(engine::DeviceHost::kMaxPointers));
-    if (count <= 0) {
+    const jsize count = ids != nullptr ? env->GetArrayLength(ids) : -1;
+    if (ids == nullptr || xs == nullptr || ys == nullptr || env->GetArrayLength(xs) != count ||
+        env->GetArrayLength(ys) != count) {
+        native::reportMisuse(native::Misuse::BadPointers,
+                             "touch: pointer arrays missing or of different lengths; the event is ignored");
         return;
     }
-    jint idValues[engine::DeviceHost::kMaxPointers];
-    jfloat xValues[engine::DeviceHost::kMaxPointers];
-    jfloat yValues[engine::DeviceHost::kMaxPointers];
-    env->GetIntArrayRegion(ids, 0, count, idValues);
-    env->GetFloatArrayRegion(xs, 0, count, xValues);
-    env->GetFloatArrayRegion(ys, 0, count, yValues);
+    std::vector<jint> idValues(static_cast<std::size_t>(count));
+    std::vector<jfloat> xValues(static_cast<std::size_t>(count));
+    std::vector<jfloat> yValues(static_cast<std::size_t>(count));
+    env->GetIntArrayRegion(ids, 0, count, idValues.data());
+    env->GetFloatArrayRegion(xs, 0, count, xValues.data());
+    env->GetFloatArrayRegion(ys, 0, count, yValues.data());
     if (engine::ScopedJniEnv::clearException(env)) {
         return;
     }
-    engine::DeviceHost::Pointer pointers[engine::DeviceHost::kMaxPointers];
-    for (jsize i = 0; i < count; ++i) {
+    // The host checks the event itself (ids, the action index, positions, how many pointers).
+    std::vector<engine::DeviceHost::Pointer> pointers(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < pointers.size(); ++i) {
         pointers[i] = {idValues[i], xValues[i], yValues[i]};
     }
-    gDevice->touch(action, actionIndex,
-                   std::span<const engine::DeviceHost::Pointer>(pointers, size_t(count)));
+    gDevice->touch(action, actionIndex, pointers);
 }
 
 } // extern "C"

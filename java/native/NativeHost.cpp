@@ -6,7 +6,9 @@
 // the host. On a phone the device host (NativeDevice.cpp, startOnSurface) runs the game instead;
 // the back key, quit and the read-outs serve either.
 // Every call before start or after quit does nothing and reads out neutral values. Like everything
-// in the game, these run on the engine's thread only: the Java side makes every call on one thread.
+// in the game, these run on the engine's thread only: a call from another thread than the one that
+// started the game is ignored (a read-out gives the neutral value). Calls that cannot be right are
+// logged once per kind (NativeGame.h); read-outs without a game are not among them.
 #include "engine/backend/device/DeviceHost.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
@@ -23,13 +25,15 @@
 #include "game/play/Play.h"
 #include "java/native/NativeGame.h"
 
+#include <cmath>
 #include <jni.h>
 #include <memory>
 #include <string>
 
 namespace {
 
-std::unique_ptr<engine::HeadlessHost> gHost;
+// Never destroyed, as the device's host (NativeDevice.cpp): exiting with the game running leaves it.
+std::unique_ptr<engine::HeadlessHost>& gHost = *new std::unique_ptr<engine::HeadlessHost>();
 
 bool readString(JNIEnv* env, jstring value, std::string& out) {
     if (value == nullptr) {
@@ -53,6 +57,24 @@ ManagerScene* rootLayer() {
         return nullptr;
     }
     return dynamic_cast<ManagerScene*>(scene->getChildren().front());
+}
+
+// The root layer for a read-out; null from a thread other than the game's (reported).
+ManagerScene* readOutRoot(const char* entry) {
+    return native::onGameThread(entry) ? rootLayer() : nullptr;
+}
+
+// Whether a headless touch may go on: a game runs, on this thread, at a point that is a position.
+bool admitPoint(const char* entry, float x, float y) {
+    if (!native::admit(entry, gHost != nullptr)) {
+        return false;
+    }
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        native::reportMisuse(native::Misuse::BadArgument, "%s(%g, %g): not a position; ignored", entry,
+                             double(x), double(y));
+        return false;
+    }
+    return true;
 }
 
 bool launchGame(engine::HeadlessHost& host) {
@@ -92,6 +114,8 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_start(JNIEnv* env,
                                                                     jstring dataFolder, jint seed) {
     // A second start would silently throw away a running game, unsaved: the caller quits first.
     if (gHost != nullptr || native::deviceHost() != nullptr) {
+        native::reportMisuse(native::Misuse::SecondStart,
+                             "start: a game runs already (quit it first); refused");
         return JNI_FALSE;
     }
     engine::HeadlessHost::Options options;
@@ -109,72 +133,86 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_start(JNIEnv* env,
         gHost.reset();
         return JNI_FALSE;
     }
+    native::gameStarted();
     return JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_step(JNIEnv*, jclass, jint frames) {
-    if (gHost != nullptr && frames > 0) {
-        gHost->step(frames);
+    if (!native::admit("step", gHost != nullptr)) {
+        return;
     }
+    if (frames <= 0) {
+        native::reportMisuse(native::Misuse::BadArgument, "step(%d): not a number of frames; ignored",
+                             int(frames));
+        return;
+    }
+    gHost->step(frames);
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_touchDown(JNIEnv*, jclass, jfloat x, jfloat y) {
-    if (gHost != nullptr) {
+    if (admitPoint("touchDown", x, y)) {
         gHost->touchDown({x, y});
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_touchMove(JNIEnv*, jclass, jfloat x, jfloat y) {
-    if (gHost != nullptr) {
+    if (admitPoint("touchMove", x, y)) {
         gHost->touchMove({x, y});
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_touchUp(JNIEnv*, jclass, jfloat x, jfloat y) {
-    if (gHost != nullptr) {
+    if (admitPoint("touchUp", x, y)) {
         gHost->touchUp({x, y});
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_backKey(JNIEnv*, jclass) {
+    if (!native::admit("backKey", gHost != nullptr || native::deviceHost() != nullptr)) {
+        return;
+    }
     if (gHost != nullptr) {
         gHost->keyRelease(engine::KeyCode::Back);
-    } else if (engine::DeviceHost* device = native::deviceHost()) {
-        device->backKey();
+    } else {
+        native::deviceHost()->backKey();
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_background(JNIEnv*, jclass) {
-    if (gHost != nullptr) {
+    if (native::admit("background", gHost != nullptr)) {
         gHost->enterBackground();
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_foreground(JNIEnv*, jclass) {
-    if (gHost != nullptr) {
+    if (native::admit("foreground", gHost != nullptr)) {
         gHost->enterForeground();
     }
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_quit(JNIEnv*, jclass) {
+    if (!native::admit("quit", gHost != nullptr || native::deviceHost() != nullptr)) {
+        return;
+    }
     if (native::deviceHost() != nullptr) {
         native::quitDeviceGame();
         return;
     }
-    if (gHost == nullptr) {
-        return;
-    }
     native::exitGame();
     gHost.reset();
+    native::gameQuit();
 }
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isRunning(JNIEnv*, jclass) {
+    if (!native::onGameThread("isRunning")) {
+        return JNI_FALSE;
+    }
     const bool hosted = gHost != nullptr || native::deviceHost() != nullptr;
     return hosted && !engine::Director::instance().hasEnded() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_screenName(JNIEnv* env, jclass) {
-    const ManagerScene* root = rootLayer();
+    const ManagerScene* root = readOutRoot("screenName");
     if (root == nullptr) {
         return engine::ScopedJniEnv::newString(env, "");
     }
@@ -184,16 +222,19 @@ JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_screenName(JNIEnv* 
 }
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isPaused(JNIEnv*, jclass) {
-    const ManagerScene* root = rootLayer();
+    const ManagerScene* root = readOutRoot("isPaused");
     return root != nullptr && root->playLayer != nullptr && root->playLayer->isPaused ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_betMultiplier(JNIEnv*, jclass) {
-    const ManagerScene* root = rootLayer();
+    const ManagerScene* root = readOutRoot("betMultiplier");
     return root != nullptr && root->playLayer != nullptr ? root->playLayer->betMultiplier() : 0;
 }
 
 JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_currentMusic(JNIEnv* env, jclass) {
+    if (!native::onGameThread("currentMusic")) {
+        return engine::ScopedJniEnv::newString(env, "");
+    }
     if (const engine::JavaAudioPlayer* device = native::deviceAudio()) {
         return engine::ScopedJniEnv::newString(env, device->getCurrentMusic());
     }
@@ -202,6 +243,9 @@ JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_currentMusic(JNIEnv
 }
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isMusicPaused(JNIEnv*, jclass) {
+    if (!native::onGameThread("isMusicPaused")) {
+        return JNI_FALSE;
+    }
     if (const engine::JavaAudioPlayer* device = native::deviceAudio()) {
         return device->isMusicPaused() ? JNI_TRUE : JNI_FALSE;
     }
@@ -209,25 +253,29 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isMusicPaused(JNIE
 }
 
 JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_showAdRequests(JNIEnv*, jclass) {
+    if (!native::onGameThread("showAdRequests")) {
+        return 0;
+    }
     return CallJava::sharedInstace()->showAdRequests;
 }
 
 // Grants from the app (its shop, a reward): at once, in play too, and saved. Nothing without a game.
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_grantGold(JNIEnv*, jclass, jint amount) {
-    return rootLayer() != nullptr && app_grants::grantGold(amount) ? JNI_TRUE : JNI_FALSE;
+    return readOutRoot("grantGold") != nullptr && app_grants::grantGold(amount) ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_grantShots(JNIEnv*, jclass, jint gunType,
                                                                          jint shots) {
-    return rootLayer() != nullptr && app_grants::grantShots(gunType, shots) ? JNI_TRUE : JNI_FALSE;
+    return readOutRoot("grantShots") != nullptr && app_grants::grantShots(gunType, shots) ? JNI_TRUE
+                                                                                          : JNI_FALSE;
 }
 
 JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_gold(JNIEnv*, jclass) {
-    return rootLayer() != nullptr ? app_grants::gold() : 0;
+    return readOutRoot("gold") != nullptr ? app_grants::gold() : 0;
 }
 
 JNIEXPORT jint JNICALL Java_com_brelk_jni_NativeInterface_shots(JNIEnv*, jclass, jint gunType) {
-    return rootLayer() != nullptr ? app_grants::shots(gunType) : 0;
+    return readOutRoot("shots") != nullptr ? app_grants::shots(gunType) : 0;
 }
 
 } // extern "C"

@@ -15,7 +15,7 @@ using desktop_test::GameScript;
 using nlohmann::json;
 
 // Into play, shots by tap and by drag, a trip to the background, and time for zombies to spawn
-// (which draws on rand()) and for coins to fly.
+// (which draws on the random generator) and for coins to fly.
 constexpr const char* kGame = "wait 1\n"
                               "press start/but_start.png\n"
                               "wait 0.5\n"

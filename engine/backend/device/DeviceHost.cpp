@@ -1,21 +1,20 @@
 #include "engine/backend/device/DeviceHost.h"
 
-#include "engine/2d/SpriteFrameCache.h"
-#include "engine/2d/TextureCache.h"
+#include "engine/2d/HostServices.h"
 #include "engine/core/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
-#include "engine/platform/Assets.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/platform/MisuseLog.h"
 #include "engine/platform/Startup.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -26,6 +25,17 @@ namespace {
 constexpr double kLongestStep = 0.1;
 
 enum class InputKind { Down, Move, Up, Cancel, BackKey };
+
+// Calls that cannot be right; each kind is logged once per host.
+enum class Misuse {
+    SurfaceSize,
+    TimeBack,
+    TimeOverflow,
+    PointerId,
+    ActionIndex,
+    NotAPosition,
+    TooManyPointers
+};
 
 struct QueuedInput {
     InputKind kind;
@@ -51,6 +61,9 @@ struct DeviceHost::State {
     uint64_t frame = 0;
     float lastStep = 0;
     Size surface{0, 0};
+    MisuseLog misuse;
+    // Last: removed before the player and the renderer of the options go.
+    std::optional<HostServices> services;
 
     void syncView() {
         View* view = Director::instance().getView();
@@ -116,6 +129,34 @@ struct DeviceHost::State {
         queue.push_back({kind, id, pixel});
     }
 
+    // Whether a motion event can be right: pointer ids are never negative, and the pointer that a
+    // down or an up names by its index is in the event. More than kMaxPointers pointers: the rest
+    // are dropped. Logs the first event of each kind that is not.
+    bool wellFormed(int actionIndex, std::span<const Pointer> pointers, bool byIndex) {
+        if (pointers.size() > kMaxPointers && misuse.first(Misuse::TooManyPointers)) {
+            logDebug("device", "touch: %zu pointers in one event; only the first %zu are taken",
+                     pointers.size(), kMaxPointers);
+        }
+        pointers = pointers.first(std::min(pointers.size(), kMaxPointers));
+        for (const Pointer& p : pointers) {
+            if (p.id < 0) {
+                if (misuse.first(Misuse::PointerId)) {
+                    logDebug("device", "touch: pointer id %d, not an id; the event is ignored", p.id);
+                }
+                return false;
+            }
+        }
+        if (byIndex && (actionIndex < 0 || size_t(actionIndex) >= pointers.size())) {
+            if (misuse.first(Misuse::ActionIndex)) {
+                logDebug("device",
+                         "touch: action index %d, not one of the event's %zu pointers; the event is ignored",
+                         actionIndex, pointers.size());
+            }
+            return false;
+        }
+        return true;
+    }
+
     void cancelAll() {
         for (const auto& [id, pixel] : fingers) {
             queue.push_back({InputKind::Cancel, id, pixel});
@@ -127,44 +168,34 @@ struct DeviceHost::State {
 DeviceHost::DeviceHost(Options options) : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.options = std::move(options);
-    Director::instance().reset();
-    if (s.options.assets != nullptr) {
-        Assets::setSource(s.options.assets);
-    } else {
-        Assets::setRoot(s.options.assetRoot);
-    }
+    HostServices::Setup setup;
+    setup.assetRoot = s.options.assetRoot;
+    setup.assets = s.options.assets;
     // A phone shows every picture: pixels are decoded at preload, on the loading threads.
-    TextureCache::instance().setPixelsWanted(true);
-    AudioPlayer::setInstance(s.options.audio.get());
-    SettingsStore::instance().reset();
-    if (!s.options.dataDir.empty()) {
-        SettingsStore::instance().open(s.options.dataDir + "/settings.xml");
-    }
+    setup.pixels = true;
+    setup.dataDir = s.options.dataDir;
+    setup.audio = s.options.audio.get();
     // Gameplay's wall clock (the cannon's rate of fire) follows the frames' clock: real time on the
     // phone, the same in every frame's input, and repeatable for a given series of frame times.
     State* state = state_.get();
-    WallClock::setSource([state] { return virtualWallTime(state->clockNanoseconds / 1000); });
-    std::srand(s.options.seed);
+    setup.clock = [state] {
+        return virtualWallTime(state->clockNanoseconds / 1000);
+    };
+    setup.seed = s.options.seed;
+    s.services.emplace(std::move(setup));
     if (View* view = View::create("device")) {
         Director::instance().setView(view);
     }
 }
 
 DeviceHost::~DeviceHost() {
-    Director::instance().reset();
-    SpriteFrameCache::instance().clear();
     // Textures free their renderer copies as they go, so the renderer goes after them.
-    TextureCache::instance().clear();
-    AutoreleasePool::instance().drain();
+    state_->services.reset();
     if (state_->paused && state_->options.renderer != nullptr) {
         // Quitting in the background: the surface, and the context with it, may be gone already.
         state_->options.renderer->surfaceLost();
     }
     state_->options.renderer.reset();
-    AudioPlayer::setInstance(nullptr);
-    Assets::setSource(nullptr);
-    WallClock::useSystemClock();
-    SettingsStore::instance().reset();
 }
 
 bool DeviceHost::launch() {
@@ -205,7 +236,11 @@ void DeviceHost::surfaceCreated() {
 void DeviceHost::surfaceChanged(int width, int height) {
     State& s = *state_;
     if (width <= 0 || height <= 0) {
-        return; // not a surface one can draw on; the last size stays
+        if (s.misuse.first(Misuse::SurfaceSize)) {
+            logDebug("device", "surfaceChanged(%d, %d): not a surface's size; ignored, the last size stays",
+                     width, height);
+        }
+        return;
     }
     s.surface = Size(float(width), float(height));
     s.syncView();
@@ -220,14 +255,35 @@ void DeviceHost::drawFrame(int64_t nanoseconds) {
     if (director.hasEnded()) {
         return;
     }
+    // The time since the last frame, in unsigned arithmetic: any two clock readings have a
+    // difference, however far apart (a signed subtraction could overflow).
+    uint64_t elapsed = 0;
+    if (s.clockStarted) {
+        elapsed = uint64_t(nanoseconds) - uint64_t(s.lastNanoseconds);
+        if (nanoseconds < s.lastNanoseconds) {
+            elapsed = 0;
+            if (s.misuse.first(Misuse::TimeBack)) {
+                logDebug("device", "drawFrame(%lld): the time went back; the frame steps 0",
+                         static_cast<long long>(nanoseconds));
+            }
+        } else if (elapsed > uint64_t(std::numeric_limits<int64_t>::max())) {
+            elapsed = 0;
+            if (s.misuse.first(Misuse::TimeOverflow)) {
+                logDebug("device",
+                         "drawFrame(%lld): more time since the last frame than a clock can hold; the frame "
+                         "steps 0",
+                         static_cast<long long>(nanoseconds));
+            }
+        }
+    }
     double dt = 0;
     if (!s.zeroNextStep) {
-        // Computed in double from the difference: nanosecond clocks run far past float's precision.
-        dt = std::clamp(double(nanoseconds - s.lastNanoseconds) * 1e-9, 0.0, kLongestStep);
+        // In double from the difference: nanosecond clocks run far past float's precision.
+        dt = std::min(double(elapsed) * 1e-9, kLongestStep);
     }
-    if (s.clockStarted && nanoseconds > s.lastNanoseconds) {
-        s.clockNanoseconds += nanoseconds - s.lastNanoseconds;
-    }
+    // The wall clock stops at its end rather than wrap (after some 292 years of frames).
+    s.clockNanoseconds +=
+        int64_t(std::min(elapsed, uint64_t(std::numeric_limits<int64_t>::max() - s.clockNanoseconds)));
     s.clockStarted = true;
     s.zeroNextStep = false;
     s.lastNanoseconds = nanoseconds;
@@ -250,6 +306,8 @@ void DeviceHost::pause() {
     if (Application* app = Application::getInstance()) {
         app->onEnterBackground();
     }
+    // The effects fall silent with the activity, as the music does (the game pauses that).
+    AudioPlayer::instance().pauseAllEffects();
     AutoreleasePool::instance().drain();
 }
 
@@ -263,6 +321,8 @@ void DeviceHost::resume() {
     if (Application* app = Application::getInstance()) {
         app->onEnterForeground();
     }
+    // Only what the pause paused comes back (the player's rule).
+    AudioPlayer::instance().resumeAllEffects();
     AutoreleasePool::instance().drain();
 }
 
@@ -271,16 +331,32 @@ void DeviceHost::touch(int action, int actionIndex, std::span<const Pointer> poi
     if (s.paused) {
         return; // in the background the app gets no input
     }
+    const bool byIndex = action == kActionDown || action == kActionPointerDown || action == kActionUp ||
+                         action == kActionPointerUp;
+    if (!byIndex && action != kActionMove) {
+        if (action == kActionCancel) {
+            s.cancelAll();
+        }
+        return; // hover, scroll and the like: not the game's
+    }
+    if (!s.wellFormed(actionIndex, pointers, byIndex)) {
+        return;
+    }
     pointers = pointers.first(std::min(pointers.size(), kMaxPointers));
-    const auto valid = [](const Pointer& p) {
-        return std::isfinite(p.x) && std::isfinite(p.y);
+    const auto valid = [&s](const Pointer& p) {
+        if (std::isfinite(p.x) && std::isfinite(p.y)) {
+            return true;
+        }
+        if (s.misuse.first(Misuse::NotAPosition)) {
+            logDebug("device", "touch: pointer %d at (%g, %g), not a position; that pointer is ignored", p.id,
+                     double(p.x), double(p.y));
+        }
+        return false;
     };
-    const bool indexed = actionIndex >= 0 && size_t(actionIndex) < pointers.size();
     switch (action) {
     case kActionDown:
     case kActionPointerDown:
-        if (indexed && valid(pointers[size_t(actionIndex)])) {
-            const Pointer& p = pointers[size_t(actionIndex)];
+        if (const Pointer& p = pointers[size_t(actionIndex)]; valid(p)) {
             s.fingerDown(p.id, {p.x, p.y});
         }
         break;
@@ -291,21 +367,14 @@ void DeviceHost::touch(int action, int actionIndex, std::span<const Pointer> poi
             }
         }
         break;
-    case kActionUp:
-    case kActionPointerUp:
-        if (indexed) {
-            const Pointer& p = pointers[size_t(actionIndex)];
-            // A finger lifted at a position that is not a number ends where it was last seen.
-            const auto finger = s.fingers.find(p.id);
-            const Vec2 last = finger != s.fingers.end() ? finger->second : Vec2{};
-            s.fingerEnd(p.id, valid(p) ? Vec2{p.x, p.y} : last, InputKind::Up);
-        }
+    default: { // up and pointer up
+        const Pointer& p = pointers[size_t(actionIndex)];
+        // A finger lifted at a position that is not a number ends where it was last seen.
+        const auto finger = s.fingers.find(p.id);
+        const Vec2 last = finger != s.fingers.end() ? finger->second : Vec2{};
+        s.fingerEnd(p.id, valid(p) ? Vec2{p.x, p.y} : last, InputKind::Up);
         break;
-    case kActionCancel:
-        s.cancelAll();
-        break;
-    default:
-        break; // hover, scroll and the like: not the game's
+    }
     }
 }
 

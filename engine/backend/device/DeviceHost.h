@@ -7,24 +7,32 @@
 //   again and is given the last known surface size; the next frame steps 0.
 // - surfaceChanged(width, height): the surface's size in pixels, the view's frame (the fit policy
 //   maps it onto the 800 x 480 design).
-// - drawFrame(nanoseconds): one frame. dt is the real time since the previous frame, clamped to
-//   [0, 0.1] s; the first frame, and the first after a pause or a new surface, steps 0. Input that
-//   arrived since the previous frame is dispatched at its start, then the director steps and draws.
-// - pause / resume: the game's background (it saves, the music pauses; fingers down are cancelled;
-//   input is dropped until resume) and foreground. Repeating the current state does nothing.
+// - drawFrame(nanoseconds): one frame. dt is the real time since the previous frame, at most 0.1 s;
+//   the first frame, and the first after a pause or a new surface, steps 0. A time that goes back,
+//   or lies further from the last than a 64-bit clock holds, steps 0 too (and the next frame counts
+//   from it). Input that arrived since the previous frame is dispatched at its start, then the
+//   director steps and draws.
+// - pause / resume: the game's background (it saves, the music pauses; the effects pause too, and
+//   resume brings back only those; fingers down are cancelled; input is dropped until resume) and
+//   foreground. Repeating the current state does nothing.
 // - touch: one motion event with every pointer (id and position in surface pixels, origin top left,
 //   as the event carries them). Down, pointer down, pointer up and up act on the pointer at the
 //   action index; move moves every pointer whose position changed; cancel cancels every finger.
-//   Each pointer id is its own touch for the engine, so several fingers act at once. Events that
-//   cannot be right (an index out of range, a pointer that is not down, coordinates that are not
-//   numbers) are dropped; a down for an id that is still down cancels the old touch first.
+//   Each pointer id is its own touch for the engine, so several fingers act at once. An event with
+//   a negative pointer id or an action index out of range is ignored, a pointer whose coordinates
+//   are not numbers is skipped (lifted, it ends where it was last seen), pointers beyond
+//   kMaxPointers are dropped; an up of a pointer that is not down does nothing, and a down for an
+//   id that is still down cancels the old touch first.
+//
+// Misuse (a size <= 0, a time going back or overflowing, the malformed events above) is ignored
+// and logged once per kind for the host's life (MisuseLog); the game goes on.
 // - backKey: the back key's release, dispatched at the next frame.
 //
 // Gameplay's wall clock (WallClock) follows the frame times given to drawFrame, from a fixed start:
 // real time on the phone, and the same times for the same frames in tests.
-// The host installs the audio player and the asset source it is given (or a silent player and the
-// asset folder), points the settings store at <dataDir>/settings.xml, seeds rand(), and on
-// destruction uninstalls them and resets the director and the caches.
+// The host installs the engine's services (HostServices) with the audio player and the asset
+// source it is given (or silence and the asset folder), the store at <dataDir>/settings.xml and the
+// seed, and removes them on destruction, before its renderer goes.
 #pragma once
 
 #include "engine/backend/device/SurfaceRenderer.h"

@@ -1,19 +1,15 @@
 #include "engine/backend/headless/HeadlessHost.h"
 
-#include "engine/2d/SpriteFrameCache.h"
-#include "engine/2d/TextureCache.h"
+#include "engine/2d/HostServices.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Assets.h"
-#include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/platform/Startup.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -41,6 +37,8 @@ struct HeadlessHost::State {
     // In the background the app gets no input, as on a phone: what arrives then is dropped.
     bool inBackground = false;
     std::set<int> fingersDown;
+    // Last, so that the game goes first, while the player above still stands.
+    std::optional<HostServices> services;
 
     double virtualSeconds() const { return static_cast<double>(frame) * options.frameInterval; }
 
@@ -82,30 +80,20 @@ struct HeadlessHost::State {
 
 HeadlessHost::HeadlessHost(const Options& options) : state_(std::make_unique<State>()) {
     state_->options = options;
-    Director::instance().reset();
-    Assets::setRoot(options.assetRoot);
-    TextureCache::instance().setPixelsWanted(options.pixels);
-    AudioPlayer::setInstance(&state_->audio);
-    SettingsStore::instance().reset();
-    if (!options.dataDir.empty()) {
-        SettingsStore::instance().open(options.dataDir + "/settings.xml");
-    }
+    HostServices::Setup setup;
+    setup.assetRoot = options.assetRoot;
+    setup.pixels = options.pixels;
+    setup.dataDir = options.dataDir;
+    setup.audio = &state_->audio;
     State* state = state_.get();
-    WallClock::setSource([state] {
+    setup.clock = [state] {
         return virtualWallTime(static_cast<int64_t>(std::llround(state->virtualSeconds() * 1e6)));
-    });
-    std::srand(options.seed);
+    };
+    setup.seed = options.seed;
+    state_->services.emplace(std::move(setup));
 }
 
-HeadlessHost::~HeadlessHost() {
-    Director::instance().reset();
-    SpriteFrameCache::instance().clear();
-    TextureCache::instance().clear();
-    AutoreleasePool::instance().drain();
-    AudioPlayer::setInstance(nullptr);
-    WallClock::useSystemClock();
-    SettingsStore::instance().reset();
-}
+HeadlessHost::~HeadlessHost() = default;
 
 bool HeadlessHost::launch() {
     runAppStartup();

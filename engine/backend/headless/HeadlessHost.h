@@ -4,8 +4,8 @@
 // Frame k: queued input is dispatched, then Director::stepFrame(frame interval). The wall clock
 // (WallClock) follows the virtual clock: it starts at a fixed instant and advances by exactly the
 // frame interval each frame, so a seeded run is the same every time.
-// The host installs a RecordingAudioPlayer, points the SettingsStore at <dataDir>/settings.xml, sets
-// the asset root, seeds rand(), and on destruction resets the director and the caches.
+// The host installs the engine's services (HostServices) with a RecordingAudioPlayer, the store at
+// <dataDir>/settings.xml, the asset root and the seed, and removes them on destruction.
 #pragma once
 
 #include "engine/core/Geometry.h"

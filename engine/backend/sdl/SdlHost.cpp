@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/SdlHost.h"
 
-#include "engine/2d/SpriteFrameCache.h"
-#include "engine/2d/TextureCache.h"
+#include "engine/2d/HostServices.h"
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/sdl/SdlAudioPlayer.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -9,10 +8,8 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
-#include "engine/platform/Assets.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/platform/Startup.h"
 
 #include <SDL.h>
@@ -21,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -57,6 +55,8 @@ struct SdlHost::State {
     bool startedVideo = false;
     SdlAudioPlayer sdlAudio;
     AudioPlayer* audioFront = nullptr;
+    // After what it may point at (the players, the renderers): removed first.
+    std::optional<HostServices> services;
 
     std::vector<Input> queue;
     std::vector<Input> dispatching;
@@ -373,34 +373,28 @@ struct SdlHost::State {
 
 SdlHost::SdlHost(const Options& options) : state_(std::make_unique<State>()) {
     state_->options = options;
-    Director::instance().reset();
-    Assets::setRoot(options.assetRoot);
-    TextureCache::instance().setPixelsWanted(true);
-    SettingsStore::instance().reset();
-    // A store that cannot be opened still keeps its values in memory; the program reports why.
-    if (!options.dataDir.empty()) {
-        SettingsStore::instance().open(options.dataDir + "/settings.xml");
-    }
+    HostServices::Setup setup;
+    setup.assetRoot = options.assetRoot;
+    setup.dataDir = options.dataDir;
+    setup.seed = options.seed;
     if (options.fixedStep) {
         State* state = state_.get();
-        WallClock::setSource([state] {
+        setup.clock = [state] {
             const double seconds =
                 static_cast<double>(state->frame) * Director::instance().getFrameInterval();
             const auto micros = static_cast<int64_t>(std::llround(seconds * 1e6));
             // The headless host's virtual wall clock: a replay sees the same times.
             return virtualWallTime(micros);
-        });
+        };
     }
-    std::srand(options.seed);
+    // The sound device opens with the window (open()).
+    state_->services.emplace(std::move(setup));
 }
 
 SdlHost::~SdlHost() {
-    Director::instance().setRenderer(nullptr);
-    Director::instance().reset();
-    // The textures free their window copies as they go, so the scene renderer goes after them.
-    SpriteFrameCache::instance().clear();
-    TextureCache::instance().clear();
-    AutoreleasePool::instance().drain();
+    // The textures free their window copies as they go, so the scene renderer goes after them, and
+    // the sound device after its player is uninstalled.
+    state_->services.reset();
     state_->sceneRenderer.reset();
     if (state_->gles) {
         state_->gles->releaseGpuObjects(); // its context is still current
@@ -409,10 +403,7 @@ SdlHost::~SdlHost() {
     if (state_->glContext != nullptr) {
         SDL_GL_DeleteContext(state_->glContext);
     }
-    AudioPlayer::setInstance(nullptr);
     state_->sdlAudio.close();
-    WallClock::useSystemClock();
-    SettingsStore::instance().reset();
     if (state_->renderer != nullptr) {
         SDL_DestroyRenderer(state_->renderer);
     }
@@ -465,7 +456,7 @@ bool SdlHost::open() {
         Director::instance().setRenderer(s.sceneRenderer.get());
     }
     s.sdlAudio.open();
-    AudioPlayer::setInstance(s.installedAudio());
+    s.services->setAudio(s.installedAudio());
     if (Director::instance().getView() == nullptr) {
         View* view = View::create(s.options.title);
         Director::instance().setView(view);
@@ -589,7 +580,7 @@ void SdlHost::setInputObserver(InputObserver observer) {
 void SdlHost::setAudioPlayer(AudioPlayer* front) {
     state_->audioFront = front;
     if (state_->window != nullptr) {
-        AudioPlayer::setInstance(state_->installedAudio());
+        state_->services->setAudio(state_->installedAudio());
     }
 }
 

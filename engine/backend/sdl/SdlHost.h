@@ -22,9 +22,10 @@
 // Closing the window calls the close handler (the desktop program passes the game's exit path, which
 // saves and ends); without one the director simply ends. Director::hasEnded() ends run().
 //
-// The host sets the asset root, opens the settings store at <dataDir>/settings.xml, seeds rand(),
-// installs the SDL audio player (or the front player given to setAudioPlayer) and, on destruction,
-// tears the director and the caches down and closes the window. One host at a time.
+// The host installs the engine's services (HostServices: the asset root, the store at
+// <dataDir>/settings.xml, the seed) and, once the window is open, the SDL audio player (or the front
+// player given to setAudioPlayer); on destruction it removes them and closes the window. One host at
+// a time.
 #pragma once
 
 #include "engine/core/Geometry.h"

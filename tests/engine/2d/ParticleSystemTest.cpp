@@ -7,6 +7,7 @@
 #include "PictureFixtures.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RenderQueue.h"
+#include "engine/platform/Random.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -199,7 +200,7 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
         {"tangentialAccelVariance", 10},
     };
     auto course = [&](unsigned seed) {
-        std::srand(seed);
+        engine::Random::instance().seed(seed);
         ParticleSystem* system = make(varied);
         std::vector<float> trace;
         for (int second = 0; second < 3; ++second) {

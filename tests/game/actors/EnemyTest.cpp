@@ -3,6 +3,7 @@
 #include "game/actors/Enemy.h"
 
 #include "ActorFixture.h"
+#include "engine/platform/Random.h"
 
 #include <cstdlib>
 #include <string>
@@ -281,11 +282,11 @@ TEST_F(EnemyTest, StoppingTheActionsEndsTheHitReaction) {
 }
 
 TEST_F(EnemyTest, HitMarkPictureIsDrawnFromRand) {
-    // n = (int)(r x 4.4 + 1) with r = rand() x 2^-31: 1..5, one draw per hit.
+    // n = (int)(r x 4.4 + 1) with r = randomFraction(): 1..5, one draw per hit.
     bool seen[6] = {};
     for (unsigned seed = 1; seed <= 60; ++seed) {
-        std::srand(seed);
-        const float r = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
+        engine::Random::instance().seed(seed);
+        const float r = static_cast<float>(engine::Random::instance().next()) * (1.0f / 2147483648.0f);
         const int expected = static_cast<int>(r * 4.4 + 1.0);
         ASSERT_GE(expected, 1);
         ASSERT_LE(expected, 5);
@@ -293,7 +294,7 @@ TEST_F(EnemyTest, HitMarkPictureIsDrawnFromRand) {
 
         Enemy* enemy = spawn(5);
         ASSERT_NE(enemy, nullptr);
-        std::srand(seed);
+        engine::Random::instance().seed(seed);
         enemy->hurt(1);
         const auto marks = childrenNamed(enemy, "Zombie_Pao_");
         ASSERT_EQ(marks.size(), 1u);
@@ -309,15 +310,15 @@ TEST_F(EnemyTest, HitMarkPictureIsDrawnFromRand) {
 TEST_F(EnemyTest, ThiefReactsRedWithoutAHitMark) {
     Enemy* thief = spawn(18);
     ASSERT_NE(thief, nullptr);
-    std::srand(3);
+    engine::Random::instance().seed(3);
     thief->hurt(1);
     EXPECT_TRUE(thief->isZhongDan);
     EXPECT_EQ(thief->getColor(), (engine::Color3{255, 0, 0}));
     EXPECT_TRUE(childrenNamed(thief, "Zombie_Pao_").empty());
     // No draw is taken for a mark it does not get.
-    const int next = std::rand();
-    std::srand(3);
-    EXPECT_EQ(next, std::rand());
+    const int next = engine::Random::instance().next();
+    engine::Random::instance().seed(3);
+    EXPECT_EQ(next, engine::Random::instance().next());
     markTime();
     stepTo(frames(0.4));
     EXPECT_FALSE(thief->isZhongDan);

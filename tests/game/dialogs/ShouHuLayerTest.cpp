@@ -87,16 +87,16 @@ TEST_F(ShouHuLayerTest, GetFlowerTakesOneDrawAndLeavesTheFlowerFree) {
     ASSERT_NE(overlay, nullptr);
     for (unsigned seed : {1u, 7u, 12345u}) {
         SCOPED_TRACE(seed);
-        std::srand(seed);
-        float r = static_cast<float>(std::rand()) * 0x1p-31f;
-        const int next = std::rand();
+        engine::Random::instance().seed(seed);
+        float r = static_cast<float>(engine::Random::instance().next()) * 0x1p-31f;
+        const int next = engine::Random::instance().next();
         if (r >= 1.0f) {
             r = 0;
         }
         const auto index = static_cast<size_t>(40.0f * r);
-        std::srand(seed);
+        engine::Random::instance().seed(seed);
         engine::Sprite* flower = overlay->getFlower();
-        EXPECT_EQ(std::rand(), next); // one draw
+        EXPECT_EQ(engine::Random::instance().next(), next); // one draw
         EXPECT_EQ(flower, overlay->freeFlowers->at(index));
         EXPECT_EQ(overlay->freeFlowerCount(), 40);
     }
@@ -134,11 +134,11 @@ TEST_F(ShouHuLayerTest, WhenNoFlowerIsFreeGetFlowerGivesNoneAndDrawsNothing) {
     }
     EXPECT_EQ(overlay->freeFlowerCount(), 0);
     EXPECT_EQ(overlay->flowersOnLawn(), 40);
-    std::srand(3);
-    const int first = std::rand();
-    std::srand(3);
+    engine::Random::instance().seed(3);
+    const int first = engine::Random::instance().next();
+    engine::Random::instance().seed(3);
     EXPECT_EQ(overlay->getFlower(), nullptr);
-    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(engine::Random::instance().next(), first);
 }
 
 TEST_F(ShouHuLayerTest, CountsDownLikeTheBonusModeAndReportsTheEndAtTheSixtyFirstTick) {

@@ -3,6 +3,7 @@
 // the countdown frozen by a pause, the result with its figures and the tear-down after OK that
 // brings back the gun of before. Also the result dialog's opening and OK as Play operations.
 #include "PlayFixture.h"
+#include "engine/platform/Random.h"
 #include "game/dialogs/CaiJinLayer.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "support/LabelCells.h"
@@ -74,7 +75,7 @@ protected:
     // A bonus zombie standing above the cannon, killed by one straight shot.
     Enemy* placeTarget() { return placeEnemy(14, {400, 150}); }
 
-    static float fraction() { return static_cast<float>(std::rand()) * 0x1p-31f; }
+    static float fraction() { return static_cast<float>(engine::Random::instance().next()) * 0x1p-31f; }
     static int bonusType() { return static_cast<int>(static_cast<double>(fraction()) * 3.3) + 14; }
 };
 
@@ -131,7 +132,7 @@ TEST_F(PlayCaiJinTest, EveryTickBringsThreeBonusZombiesFromItsDrawsInOrder) {
         float speed;
     };
     constexpr unsigned kSeed = 2024;
-    std::srand(kSeed);
+    engine::Random::instance().seed(kSeed);
     const int third = bonusType();
     std::vector<Walk> walks;
     for (int i = 0; i < 2; ++i) {
@@ -147,11 +148,11 @@ TEST_F(PlayCaiJinTest, EveryTickBringsThreeBonusZombiesFromItsDrawsInOrder) {
     last.lane = static_cast<int>(fraction() * 8.0f);
     last.speed = fraction();
     walks.push_back(last);
-    const int after = std::rand();
+    const int after = engine::Random::instance().next();
 
-    std::srand(kSeed);
+    engine::Random::instance().seed(kSeed);
     field()->makeEnemy(field());
-    EXPECT_EQ(std::rand(), after);
+    EXPECT_EQ(engine::Random::instance().next(), after);
     ASSERT_EQ(field()->enemyCount, 3);
     ASSERT_EQ(field()->enemyArray->count(), 3u);
     std::vector<float> seconds;

@@ -1,6 +1,7 @@
 // Hits and rewards: the hit box of a zombie, what each gun does on contact, explosions, the reward
 // rule, the coin flight that brings the gold, and the end of a dead zombie.
 #include "PlayFixture.h"
+#include "engine/platform/Random.h"
 
 #include <cstdlib>
 
@@ -422,12 +423,12 @@ TEST_F(PlayHitsTest, GoldArrivesOnlyWhenTheCentreCoinReachesThePanel) {
     bulletAt(pointOf(enemy, 0.5f, 0.5f));
     const int before = field()->goldNum;
     constexpr unsigned kSeed = 31;
-    std::srand(kSeed);
+    engine::Random::instance().seed(kSeed);
     std::vector<float> draws;
     for (int i = 0; i < 10; ++i) {
-        draws.push_back(static_cast<float>(std::rand()) * 0x1p-31f);
+        draws.push_back(static_cast<float>(engine::Random::instance().next()) * 0x1p-31f);
     }
-    std::srand(kSeed);
+    engine::Random::instance().seed(kSeed);
     step(); // the kill: the five coins hop out of the zombie's top
     ASSERT_TRUE(enemy->isDying);
     EXPECT_EQ(spritesShowing("drop_gold_1.png").size(), 5u);

@@ -3,6 +3,7 @@
 // killed thieves, the countdown frozen by a pause, the result with 200 gold per free flower, and
 // the tear-down after OK that brings back the gun of before.
 #include "PlayFixture.h"
+#include "engine/platform/Random.h"
 #include "game/dialogs/JieSuoLayer.h"
 #include "game/dialogs/ShouHuLayer.h"
 
@@ -45,7 +46,7 @@ protected:
         ASSERT_EQ(result(), nullptr);
     }
 
-    static float fraction() { return static_cast<float>(std::rand()) * 0x1p-31f; }
+    static float fraction() { return static_cast<float>(engine::Random::instance().next()) * 0x1p-31f; }
 
     // What a spawn tick of the mode draws: the flower's index among `free` free flowers, and
     // whether a thief comes.
@@ -54,7 +55,7 @@ protected:
         bool thief;
     };
     static Draws drawsOf(unsigned seed, size_t free) {
-        std::srand(seed);
+        engine::Random::instance().seed(seed);
         float r = fraction();
         if (r >= 1.0f) {
             r = 0;
@@ -76,7 +77,7 @@ protected:
     // One spawn tick with `seed`; the new thief (null when none came).
     Enemy* tick(unsigned seed) {
         const size_t before = field()->enemyArray->count();
-        std::srand(seed);
+        engine::Random::instance().seed(seed);
         field()->makeEnemy(field());
         return field()->enemyArray->count() > before ? field()->enemyArray->at(before) : nullptr;
     }
@@ -200,12 +201,12 @@ TEST_F(PlayShouHuTest, AThiefComesAtATickOnlyWhenItsSecondDrawIsAtLeastFortyFive
     enterQuietPlay();
     startMode();
     const unsigned seed = seedFor(false);
-    std::srand(seed);
+    engine::Random::instance().seed(seed);
     fraction();
     fraction();
-    const int next = std::rand();
+    const int next = engine::Random::instance().next();
     EXPECT_EQ(tick(seed), nullptr);
-    EXPECT_EQ(std::rand(), next); // two draws, nothing claimed
+    EXPECT_EQ(engine::Random::instance().next(), next); // two draws, nothing claimed
     EXPECT_EQ(overlay()->freeFlowerCount(), 40);
     EXPECT_EQ(field()->enemyCount, 0);
 
@@ -314,11 +315,11 @@ TEST_F(PlayShouHuTest, WhenEveryFlowerIsClaimedNoThiefComes) {
     for (engine::Sprite* flower : overlay()->freeFlowers->snapshot()) {
         overlay()->setFlowerHave(flower);
     }
-    std::srand(5);
-    const int first = std::rand();
-    std::srand(5);
+    engine::Random::instance().seed(5);
+    const int first = engine::Random::instance().next();
+    engine::Random::instance().seed(5);
     field()->makeEnemy(field());
-    EXPECT_EQ(std::rand(), first); // nothing drawn
+    EXPECT_EQ(engine::Random::instance().next(), first); // nothing drawn
     EXPECT_EQ(field()->enemyCount, 0);
     // Nor any boss.
     field()->makeBoss(field());

@@ -1,6 +1,7 @@
 // The spawning schedule: a zombie every 0.7 s, a boss every 28 s, their lanes, sides and walk times
 // from seeded draws in the order the schedule makes them, the cap, and the bulk removal.
 #include "PlayFixture.h"
+#include "engine/platform/Random.h"
 #include "game/dialogs/CaiJinLayer.h"
 #include "game/dialogs/JieSuoLayer.h"
 
@@ -21,7 +22,7 @@ protected:
         int lane;
         float speed;
     };
-    static float fraction() { return static_cast<float>(std::rand()) * 0x1p-31f; }
+    static float fraction() { return static_cast<float>(engine::Random::instance().next()) * 0x1p-31f; }
 
     static Walk ordinaryDraws() {
         Walk walk{};
@@ -80,12 +81,12 @@ TEST_F(PlaySpawningTest, ZombiesComeEverySevenTenthsWalkTheirDrawnLaneAndLeaveWi
     const int gold = field()->goldNum;
     constexpr unsigned kSeed = 4242;
     constexpr int kTicks = 12;
-    std::srand(kSeed);
+    engine::Random::instance().seed(kSeed);
     std::vector<Walk> draws;
     for (int i = 0; i < kTicks; ++i) {
         draws.push_back(ordinaryDraws());
     }
-    std::srand(kSeed);
+    engine::Random::instance().seed(kSeed);
 
     struct Tracked {
         const Enemy* enemy;
@@ -141,9 +142,9 @@ TEST_F(PlaySpawningTest, AboveNinetyNineNoOrdinaryZombieComesButTheBossDoes) {
     }
     ASSERT_EQ(field()->enemyCount, 100);
     constexpr unsigned kSeed = 99;
-    std::srand(kSeed);
+    engine::Random::instance().seed(kSeed);
     const Walk boss = bossDraws();
-    std::srand(kSeed);
+    engine::Random::instance().seed(kSeed);
 
     step(frames(28) - 2);
     EXPECT_EQ(field()->enemyCount, 100);

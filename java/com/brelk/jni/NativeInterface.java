@@ -7,7 +7,9 @@ package com.brelk.jni;
  * Every method must be called on the engine's thread, the one thread that runs the frame loop; the
  * game does no locking. Coordinates are design points on the 800 x 480 canvas, origin at the bottom
  * left. Before {@link #start} and after {@link #quit} every method does nothing and the read-outs
- * return neutral values ("", false, 0).
+ * return neutral values ("", false, 0). A call that cannot be right (before the start or after quit,
+ * a second start, from another thread than the one that started the game, arguments no caller could
+ * mean) is ignored, and each kind is logged once.
  */
 public final class NativeInterface {
     private NativeInterface() {}
@@ -69,10 +71,10 @@ public final class NativeInterface {
      */
     public static native void touch(int action, int actionIndex, int[] ids, float[] xs, float[] ys);
 
-    /** The activity pauses (onPause): the game saves, pauses and pauses its music; fingers end. */
+    /** The activity pauses (onPause): the game saves, pauses and pauses its music and effects; fingers end. */
     public static native void pause();
 
-    /** The activity resumes (onResume): the game and its music go on. */
+    /** The activity resumes (onResume): the game, its music and the effects that the pause paused go on. */
     public static native void resume();
 
     // --- Headless (tools and tests): virtual time, no window, no sound ---

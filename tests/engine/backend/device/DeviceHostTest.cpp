@@ -9,16 +9,21 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
+#include "engine/platform/AudioPlayer.h"
+#include "engine/platform/Log.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/play/Play.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The game's start-up hook, which the host runs; naming it links it in.
@@ -282,6 +287,103 @@ TEST_F(DeviceHostTest, ASurfaceTheRendererCannotDrawOnDrawsNothingUntilTheNextOn
     frames(1);
     EXPECT_EQ(renderer_->frames, 4);
     EXPECT_EQ(renderer_->created, 3);
+}
+
+// Calls that cannot be right are ignored, each kind logged once however often it comes, and the game
+// plays on at the normal pace.
+TEST_F(DeviceHostTest, MisuseIsIgnoredWithOneLogLinePerKindAndTheGamePlaysOn) {
+    ASSERT_NO_FATAL_FAILURE(toPlay());
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string&, const std::string& line) { lines.push_back(line); });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Pointer> many;
+    for (int i = 0; i < 40; ++i) {
+        many.push_back(at(i, {500, 300}));
+    }
+    const int before = shots();
+    const size_t sizesBefore = renderer_->sizes.size();
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a zero width", [&] { host_->surfaceChanged(0, 1080); }, "not a surface's size"},
+        {"a negative size", [&] { host_->surfaceChanged(-1920, -1080); }, "not a surface's size"},
+        {"a negative pointer id",
+         [&] {
+             event(DeviceHost::kActionDown, 0, {at(-1, {500, 300})});
+         },
+         "not an id"},
+        {"a negative id among others",
+         [&] {
+             event(DeviceHost::kActionMove, 0, {at(0, {500, 300}), at(-7, {500, 300})});
+         },
+         "not an id"},
+        {"an index past the pointers",
+         [&] {
+             event(DeviceHost::kActionDown, 1, {at(0, {500, 300})});
+         },
+         "not one of the event's"},
+        {"no pointer at all", [&] { event(DeviceHost::kActionUp, 0, {}); }, "not one of the event's"},
+        {"a position that is not a number",
+         [&] {
+             event(DeviceHost::kActionDown, 0, {{0, nan, 10}});
+         },
+         "not a position"},
+        {"too many pointers", [&] { event(DeviceHost::kActionMove, 0, many); }, "only the first 16"},
+        {"time going back", [&] { host_->drawFrame(now_ - 1'000'000'000); }, "the time went back"},
+        {"the earliest time", [&] { host_->drawFrame(std::numeric_limits<int64_t>::min()); },
+         "the time went back"},
+        {"from the earliest time to the latest",
+         [&] {
+             host_->drawFrame(std::numeric_limits<int64_t>::min());
+             host_->drawFrame(std::numeric_limits<int64_t>::max());
+         },
+         "more time since the last frame than a clock can hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i) {
+            c.call();
+        }
+        const auto count = std::count_if(lines.begin(), lines.end(), [&c](const std::string& line) {
+            return line.find(c.line) != std::string::npos;
+        });
+        EXPECT_EQ(count, 1) << "one line for the kind, however often it comes";
+    }
+    EXPECT_EQ(host_->getLastStep(), 0.0f) << "a frame at a time that cannot be right steps 0";
+    EXPECT_EQ(lines.size(), 7u) << "seven kinds";
+    EXPECT_EQ(renderer_->sizes.size(), sizesBefore) << "the surface keeps its size";
+    EXPECT_EQ(shots(), before) << "no malformed event fired";
+
+    // The game plays on: back on the app's clock, frames step 1/60 s and a tap fires.
+    host_->drawFrame(now_);
+    frames(1);
+    EXPECT_NEAR(host_->getLastStep(), 1.0f / 60.0f, 1e-6f);
+    tapAt({500, 300});
+    EXPECT_EQ(shots(), before + 1);
+    EXPECT_EQ(lines.size(), 7u);
+    engine::setLogSink({});
+}
+
+// The activity's pause silences the effects with the music; resume brings them back.
+TEST_F(DeviceHostTest, PauseAndResumeTakeTheEffectsAlong) {
+    frames(3);
+    const uint32_t loop = engine::AudioPlayer::instance().playEffect("sound/coin.mp3", true, 1, 0, 1);
+    ASSERT_NE(loop, 0u);
+    host_->pause();
+    EXPECT_TRUE(audio_->isEffectPaused(loop));
+    host_->resume();
+    EXPECT_FALSE(audio_->isEffectPaused(loop));
+    std::vector<std::string> names;
+    for (const auto& call : audio_->calls()) {
+        if (call.name.find("pause") != std::string::npos || call.name.find("resume") != std::string::npos) {
+            names.push_back(call.name);
+        }
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"pauseMusic", "pauseAllEffects", "resumeMusic", "resumeAllEffects"}));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Assets.h"
+#include "engine/platform/Random.h"
 #include "game/play/Play.h"
 #include "game/play/support/CrowdedField.h"
 #include "support/GameFixture.h"
@@ -292,7 +293,7 @@ TEST_F(RendererComparisonTest, SmallScenesLookTheSame) {
              ASSERT_TRUE(
                  test::writeFile(folder.file("bubble_01.png"),
                                  test::readFile(std::string(GS_ASSET_DIR) + "/caijin/bubble_01.png")));
-             std::srand(7);
+             engine::Random::instance().seed(7);
              engine::ParticleSystem* sparks = engine::ParticleSystem::create("sparks.plist");
              ASSERT_NE(sparks, nullptr);
              sparks->setPosition(400, 200);

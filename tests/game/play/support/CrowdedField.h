@@ -60,7 +60,8 @@ inline int topUp(Play* play, size_t zombies = kZombies, size_t bullets = kBullet
             break; // the spawning limit
         }
         Enemy* enemy = play->enemyArray->at(before);
-        enemy->setPositionX(50.0f + 700.0f * static_cast<float>(std::rand()) * 0x1p-31f);
+        enemy->setPositionX(50.0f +
+                            700.0f * static_cast<float>(engine::Random::instance().next()) * 0x1p-31f);
     }
     static int fan = 0;
     int shots = 0;

@@ -15,6 +15,8 @@
 // - "missing": only NativeLog is; the game runs on the asset folder, silently, and says so once.
 // - "broken": a NativeAudio without playEffect and whose pauseMusic throws: each fault is logged
 //   once and the game goes on.
+// - "exit": the process exits in play, without quit; the exit handlers run with the game alive.
+// - "misuse": calls out of order, from another thread and with arguments that cannot be right.
 import com.brelk.jni.NativeInterface;
 
 import java.awt.image.BufferedImage;
@@ -320,7 +322,8 @@ public class DeviceSurfaceTest {
         if (audio != null) {
             final List<String> calls = audioCalls();
             audio.addAll(calls);
-            check(calls.equals(List.of("pauseMusic")), "the pause pauses the music and nothing else: " + calls);
+            check(calls.equals(List.of("pauseMusic", "pauseAllEffects")),
+                  "the pause pauses the music and the effects, and nothing else: " + calls);
         }
         openSurface();
         NativeInterface.resume();
@@ -333,7 +336,7 @@ public class DeviceSurfaceTest {
         if (audio != null) {
             final List<String> calls = audioCalls();
             audio.addAll(calls);
-            check(inOrder(calls, "resumeMusic"), "the resume resumes the music: " + calls);
+            check(inOrder(calls, "resumeMusic", "resumeAllEffects"), "the resume resumes the music and the effects: " + calls);
         }
     }
 
@@ -420,6 +423,89 @@ public class DeviceSurfaceTest {
         quit(work);
     }
 
+    // The app's process exits while the game runs (no quit): the exit handlers must find nothing of
+    // the game's freed under them. The pack comes through NativeAssets, as on a phone.
+    static void exitRunning(Path pack, Path work) throws IOException {
+        zipPack(pack, work.resolve("game.apk"));
+        com.brelk.jni.NativeAssets.open(work.resolve("game.apk").toString(), "assets/");
+        openSurfaceFirst(null, work);
+        intoPlay(null);
+        check(NativeInterface.isRunning(), "the game runs as the process exits");
+    }
+
+    static long linesWith(String text) {
+        newLogLines();
+        return logLines.stream().filter(line -> line.contains(text)).count();
+    }
+
+    // Calls that cannot be right, each made several times: ignored, one log line per kind, and the
+    // game plays on.
+    static void misuse(Path pack, Path work) throws Exception {
+        final float[] xs = {500};
+        final float[] ys = {300};
+        // Before the start.
+        NativeInterface.drawFrame(now);
+        NativeInterface.surfaceChanged(WIDTH, HEIGHT);
+        NativeInterface.touch(NativeInterface.ACTION_DOWN, 0, new int[] {0}, xs, ys);
+        NativeInterface.pause();
+        NativeInterface.step(3);
+        check(linesWith("no game that takes this call runs") == 1, "calls before the start: one line: " + logLines);
+        check(NativeInterface.screenName().equals(""), "a read-out before the start is neutral");
+
+        openSurfaceFirst(pack, work); // a second start on the surface and one headless, refused
+        check(!NativeInterface.startOnSurface(pack.toString(), null, 1), "a third start is refused too");
+        check(linesWith("a game runs already") == 1, "the second starts: one line");
+
+        // From another thread (the UI thread's surfaceCreated would fail its shaders on a context
+        // that is not current there): nothing happens.
+        final String[] seen = new String[1];
+        final Thread other = new Thread(() -> {
+            NativeInterface.surfaceCreated();
+            NativeInterface.drawFrame(now + FRAME);
+            NativeInterface.touch(NativeInterface.ACTION_DOWN, 0, new int[] {0}, xs, ys);
+            NativeInterface.quit();
+            NativeInterface.javaResult(1, 0, 0, 0); // a result must be posted to the game's thread
+            seen[0] = NativeInterface.screenName();
+        });
+        other.start();
+        other.join();
+        check(linesWith("on a thread other than the game's") == 1, "calls from another thread: one line");
+        check("".equals(seen[0]), "a read-out from another thread is neutral: " + seen[0]);
+        check(NativeInterface.isRunning() && NativeInterface.screenName().equals("title"), "the game still runs");
+
+        // Arguments that cannot be right.
+        for (int i = 0; i < 3; i++) {
+            NativeInterface.surfaceChanged(0, HEIGHT);
+            NativeInterface.surfaceChanged(-1, -1);
+            NativeInterface.drawFrame(Long.MIN_VALUE);
+            NativeInterface.drawFrame(Long.MAX_VALUE);
+            NativeInterface.touch(NativeInterface.ACTION_DOWN, 0, null, xs, ys);
+            NativeInterface.touch(NativeInterface.ACTION_DOWN, 0, new int[] {0, 1}, xs, ys);
+            NativeInterface.touch(NativeInterface.ACTION_DOWN, 0, new int[] {-1}, xs, ys);
+            NativeInterface.touch(NativeInterface.ACTION_DOWN, 2, new int[] {0}, xs, ys);
+        }
+        final String[] kinds = {"not a surface's size", "the time went back", "more time since the last frame",
+                                "pointer arrays missing or of different lengths", "not an id",
+                                "not one of the event's"};
+        for (String kind : kinds) {
+            final long lines = linesWith(kind);
+            check(lines == 1, "'" + kind + "': one line for three calls: " + lines);
+        }
+
+        // The game plays on, at the size it had, on the app's clock again.
+        frames(2);
+        final List<String> audio = new ArrayList<>(audioCalls());
+        intoPlay(audio);
+        quit(work);
+        NativeInterface.pause();
+        NativeInterface.touch(NativeInterface.ACTION_DOWN, 0, new int[] {0}, xs, ys);
+        NativeInterface.quit();
+        check(linesWith("the game has quit") == 1, "calls after quit: one line");
+        final long native_ = logLines.stream().filter(line -> line.contains(" native: ")).count();
+        final long device = logLines.stream().filter(line -> line.contains(" device: ")).count();
+        check(native_ == 5 && device == 5, "one line per kind in all: " + native_ + " and " + device + ": " + logLines);
+    }
+
     static void openSurfaceFirst(Path folder, Path work) throws IOException {
         final Path data = work.resolve("data");
         Files.createDirectories(data);
@@ -451,6 +537,10 @@ public class DeviceSurfaceTest {
             apk(pack, work);
         } else if (mode.equals("broken")) {
             broken(pack, work);
+        } else if (mode.equals("exit")) {
+            exitRunning(pack, work);
+        } else if (mode.equals("misuse")) {
+            misuse(pack, work);
         } else {
             missing(pack, work);
         }

@@ -3,7 +3,8 @@
 # ES 2.0 context that a small test library makes current through EGL (Mesa, no display needed).
 # It runs three times: with the app's classes NativeAudio, NativeAssets and NativeLog (the pack
 # served out of a zip file), with NativeLog alone (sound missing, assets from the folder), and with a
-# faulty NativeAudio (a method missing, one that throws).
+# faulty NativeAudio (a method missing, one that throws); and once more with the app's classes, the
+# process exiting while the game runs; and with calls that cannot be right.
 if(NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAVA_EXECUTABLE)
   message(STATUS "No JDK (javac and java): the device's Java test is not built")
   return()
@@ -65,20 +66,20 @@ set_tests_properties(test_engine_backend_device_title_reference PROPERTIES
   FIXTURES_SETUP gs_device_title ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 
 set(GS_DEVICE_LIBRARY_PATH $<TARGET_FILE_DIR:gardensiege>:$<TARGET_FILE_DIR:gs_jvm_egl_surface>)
-add_test(NAME test_engine_backend_device_jvm_apk
-  COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
-          -cp ${GS_DEVICE_APP}:${GS_DEVICE_TEST} DeviceSurfaceTest apk ${CMAKE_BINARY_DIR}/assets
-          ${GS_DEVICE_DIR}/work-apk ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
-add_test(NAME test_engine_backend_device_jvm_missing
-  COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
-          -cp ${GS_DEVICE_APP_LOG_ONLY}:${GS_DEVICE_TEST} DeviceSurfaceTest missing ${CMAKE_BINARY_DIR}/assets
-          ${GS_DEVICE_DIR}/work-missing ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
-add_test(NAME test_engine_backend_device_jvm_broken_audio
-  COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
-          -cp ${GS_DEVICE_APP_BROKEN}:${GS_DEVICE_TEST} DeviceSurfaceTest broken ${CMAKE_BINARY_DIR}/assets
-          ${GS_DEVICE_DIR}/work-broken ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
-set(GS_DEVICE_JVM_TESTS test_engine_backend_device_jvm_apk test_engine_backend_device_jvm_missing
-    test_engine_backend_device_jvm_broken_audio)
+# One run of DeviceSurfaceTest: the test's name, its mode and the app's classes it runs with.
+set(GS_DEVICE_JVM_TESTS)
+function(gs_device_jvm_test name mode app)
+  add_test(NAME ${name}
+    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${GS_DEVICE_LIBRARY_PATH}
+            -cp ${app}:${GS_DEVICE_TEST} DeviceSurfaceTest ${mode} ${CMAKE_BINARY_DIR}/assets
+            ${GS_DEVICE_DIR}/work-${mode} ${GS_DEVICE_REFERENCE_800} ${GS_DEVICE_REFERENCE_1920})
+  set(GS_DEVICE_JVM_TESTS ${GS_DEVICE_JVM_TESTS} ${name} PARENT_SCOPE)
+endfunction()
+gs_device_jvm_test(test_engine_backend_device_jvm_apk apk ${GS_DEVICE_APP})
+gs_device_jvm_test(test_engine_backend_device_jvm_missing missing ${GS_DEVICE_APP_LOG_ONLY})
+gs_device_jvm_test(test_engine_backend_device_jvm_broken_audio broken ${GS_DEVICE_APP_BROKEN})
+gs_device_jvm_test(test_engine_backend_device_jvm_exit_running exit ${GS_DEVICE_APP})
+gs_device_jvm_test(test_engine_backend_device_jvm_misuse misuse ${GS_DEVICE_APP})
 set_tests_properties(${GS_DEVICE_JVM_TESTS} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED gs_device_title)
 # Mesa's software rasteriser, whatever GPU the machine has; no display.
 set(GS_DEVICE_ENV "LIBGL_ALWAYS_SOFTWARE=1;EGL_PLATFORM=surfaceless")
