@@ -12,12 +12,31 @@ program="$tests_build/desktop/garden-siege"
 [ -x "$program" ] || { echo "check-web: $program is not built" >&2; exit 1; }
 scripts/build-web.sh --out "$out" --assets "$tests_build/assets" ${GS_WEB_DEPS_PREFIX:+--deps-prefix "$GS_WEB_DEPS_PREFIX"}
 
-# The title as the software renderer draws it after 120 and 180 frames of 1/60 s.
+# The software renderer's pictures: the title after 120 and 180 frames of 1/60 s, and the play
+# field 5 s after two clicks (one on the title, then the start button), zombies drawn from the seed.
 reference="$out/reference"
 rm -rf "$reference"
 mkdir -p "$reference"
-printf 'step 120\nscreenshot %s\nstep 60\nscreenshot %s\nquit\n' \
-  "$reference/title-121.png" "$reference/title-181.png" >"$reference/title.script"
-"$program" --headless --renderer software --data-dir "$reference/data" --script "$reference/title.script" >/dev/null
+cat >"$reference/pictures.script" <<SCRIPT
+step 120
+screenshot $reference/title-121.png
+step 60
+screenshot $reference/title-181.png
+quit
+SCRIPT
+"$program" --headless --renderer software --data-dir "$reference/data-title" \
+  --script "$reference/pictures.script" >/dev/null
+cat >"$reference/play.script" <<SCRIPT
+step 120
+down 600 230
+up 600 230
+down 400 75
+up 400 75
+step 300
+screenshot $reference/play-421.png
+quit
+SCRIPT
+"$program" --headless --renderer software --data-dir "$reference/data-play" \
+  --script "$reference/play.script" >/dev/null
 
 GS_WEB_PAGE="$out/page" GS_WEB_REFERENCE="$reference" node --test tests/web/

@@ -1,7 +1,8 @@
 // The game's page in headless Chromium: the built page (GS_WEB_PAGE) served on the loopback,
-// compared with the software renderer's pictures (GS_WEB_REFERENCE: title-121.png and
-// title-181.png, the headless desktop program's screenshots after 120 and 180 frames; the page's
-// first frame steps 0, so its frame n shows the headless program's frame n - 1).
+// compared with the software renderer's pictures (GS_WEB_REFERENCE, made by scripts/check-web.sh
+// with the headless desktop program: title-121.png and title-181.png, the title after 120 and 180
+// frames, the page's frames 121 and 181 since its first frame steps 0; play-421.png, the play
+// field 5 s after a click on the title and one on the start button, seed 1).
 // Run by scripts/check-web.sh; frames are stepped at exactly 1/60 s through gardenPage.step().
 'use strict';
 
@@ -144,6 +145,19 @@ describe('the page', () => {
     console.log(`title after the context came back: PSNR ${again.toFixed(2)} dB`);
     assert.ok(again >= MIN_PSNR, `PSNR ${again} dB after the context came back`);
     assertQuietConsole(page);
+    });
+  });
+
+  test('plays the same game as the desktop program: the same zombies from the same seed', async () => {
+    await withPage('?manual&seed=1', async (page) => {
+      await step(page, 121);
+      await click(page, 600, 250);
+      await click(page, 400, 405); // both clicks reach the game in the next frame, as in the script
+      assert.equal((await step(page, 300)).screen, 'play');
+      const alike = await pictureAgainst(page, 'play-421.png');
+      console.log(`play field against the software renderer: PSNR ${alike.toFixed(2)} dB`);
+      assert.ok(alike >= MIN_PSNR, `PSNR ${alike} dB`);
+      assertQuietConsole(page);
     });
   });
 
