@@ -9,6 +9,9 @@ packages=(
   nlohmann-json3-dev libcli11-dev libcairo2-dev libmp3lame-dev libmpg123-dev libstb-dev libdeflate-dev
   libgtest-dev libbenchmark-dev default-jdk-headless
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # The phone library's check: its dependencies from Debian's sources, for 64-bit ARM, loaded under
+  # user-mode emulation.
+  dpkg-dev g++-aarch64-linux-gnu qemu-user
   # the web page: its compiler, Node for the compiler's tools, the server and the tests, and a browser
   emscripten nodejs chromium
 )

@@ -5,11 +5,13 @@ package com.brelk.jni;
  *
  * <p>Load the library once, before the first call: {@code System.loadLibrary("gardensiege")}.
  * Every method must be called on the engine's thread, the one thread that runs the frame loop; the
- * game does no locking. Coordinates are design points on the 800 x 480 canvas, origin at the bottom
- * left. Before {@link #start} and after {@link #quit} every method does nothing and the read-outs
- * return neutral values ("", false, 0). A call that cannot be right (before the start or after quit,
- * a second start, from another thread than the one that started the game, arguments no caller could
- * mean) is ignored, and each kind is logged once.
+ * game does no locking. On a surface, {@link #touch} takes surface pixels with the origin at the top
+ * left of the surface and y downwards (as MotionEvent gives them); the headless touch methods take
+ * design points on the 800 x 480 canvas, origin at the bottom left. Before {@link #start} and after
+ * {@link #quit} every method does nothing and the read-outs return neutral values ("", false, 0). A
+ * call that cannot be right (before the start or after quit, a second start, from another thread
+ * than the one that started the game, arguments no caller could mean) is ignored, and each kind is
+ * logged once.
  */
 public final class NativeInterface {
     private NativeInterface() {}
@@ -66,8 +68,9 @@ public final class NativeInterface {
 
     /**
      * One MotionEvent: its masked action ({@code getActionMasked()}), its action index
-     * ({@code getActionIndex()}) and every pointer's id and position in surface pixels
-     * ({@code getPointerId(i)}, {@code getX(i)}, {@code getY(i)}). Handled at the next frame.
+     * ({@code getActionIndex()}) and every pointer's id and position in surface pixels, origin at the
+     * top left, y downwards ({@code getPointerId(i)}, {@code getX(i)}, {@code getY(i)}). Handled at
+     * the next frame.
      */
     public static native void touch(int action, int actionIndex, int[] ids, float[] xs, float[] ys);
 
@@ -97,7 +100,11 @@ public final class NativeInterface {
     /** The app is back in the foreground. */
     public static native void foreground();
 
-    /** The game's own exit: saves everything, ends the game and releases it. */
+    /**
+     * The game's own exit: saves everything, ends the game and releases it. Call it when
+     * {@link #isRunning} turns false and in the activity's onDestroy (on the GL thread, through
+     * queueEvent), so that no game is still running when the process ends.
+     */
     public static native void quit();
 
     /** False before start, after quit, and once the game has ended itself (the player exited). */

@@ -1,15 +1,20 @@
 # The game library under a real Java VM: a Java program loads libgardensiege, hosts the game through
 # com.brelk.jni.NativeInterface and plays it into the pause dialog and back. Test listeners on the
 # bridge come from a small test-only library that links against libgardensiege (never against the
-# game's archives: a second copy of the game in the process would have its own singletons).
+# game's archives: a second copy of the game in the process would have its own singletons). The
+# shipped library exports only its entry points, so this test loads the open form of it: the same
+# archives, every symbol exported, under the same name in a folder of its own.
 # It runs twice: with the app's class NativeCallJava on the class path, and without it.
 if(NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAVA_EXECUTABLE)
   message(STATUS "No JDK (javac and java): the game's Java test is not built")
   return()
 endif()
 
+gs_native_library(gs_gardensiege_open OPEN)
+set_target_properties(gs_gardensiege_open PROPERTIES OUTPUT_NAME gardensiege
+                                                     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/open)
 add_library(gs_jvm_game_probe MODULE ${CMAKE_CURRENT_LIST_DIR}/ListenerProbe.cpp)
-target_link_libraries(gs_jvm_game_probe PRIVATE gardensiege)
+target_link_libraries(gs_jvm_game_probe PRIVATE gs_gardensiege_open)
 target_include_directories(gs_jvm_game_probe PRIVATE ${CMAKE_SOURCE_DIR})
 target_include_directories(gs_jvm_game_probe SYSTEM PRIVATE ${JNI_H_DIR} ${JNI_MD_H_DIR})
 gs_warnings(gs_jvm_game_probe)
@@ -40,7 +45,7 @@ if(TARGET gs_assets)
   add_dependencies(gs_jvm_game_probe gs_assets)
 endif()
 
-set(GS_JVM_GAME_LIBRARY_PATH $<TARGET_FILE_DIR:gardensiege>:$<TARGET_FILE_DIR:gs_jvm_game_probe>)
+set(GS_JVM_GAME_LIBRARY_PATH $<TARGET_FILE_DIR:gs_gardensiege_open>:$<TARGET_FILE_DIR:gs_jvm_game_probe>)
 add_test(NAME test_game_bridge_jvm_with_ads
   COMMAND ${Java_JAVA_EXECUTABLE} -Djava.library.path=${GS_JVM_GAME_LIBRARY_PATH}
           -cp ${GS_JVM_GAME_APP}:${GS_JVM_GAME_TEST} GameBridgeTest ${CMAKE_BINARY_DIR}/assets with-ads)
