@@ -257,7 +257,10 @@
       setStatus: progress,
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
-      onAbort: () => fail('The game stopped because of an error; reload the page to try again.'),
+      // While loading, the likely cause is a file that did not arrive (or arrived damaged).
+      onAbort: () => fail(page.state === 'loading'
+        ? 'The game\'s files could not be downloaded; check the connection and reload the page.'
+        : 'The game stopped because of an error; reload the page to try again.'),
     };
     window.addEventListener('error', (event) => {
       const text = String(event.message || '');

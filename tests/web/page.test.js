@@ -239,14 +239,17 @@ describe('the page', () => {
     });
   });
 
-  test('says in one sentence when the files cannot be downloaded or storage is refused', async () => {
-    failing.set('/garden-siege.data', 404);
-    await withPage('?manual', async (missing) => {
-      failing.clear();
-      const failed = await status(missing);
-      assert.equal(failed.state, 'failed');
-      assert.match(failed.error, /could not be downloaded/);
-    });
+  test('says in one sentence when a file cannot be downloaded, storage is refused or WebGL is missing', async () => {
+    for (const file of ['/garden-siege.data', '/garden-siege.wasm', '/garden-siege.js']) {
+      failing.set(file, 404);
+      await withPage('?manual', async (missing) => {
+        failing.clear();
+        const failed = await status(missing);
+        assert.equal(failed.state, 'failed', file);
+        assert.equal(failed.error, 'The game\'s files could not be downloaded; check the connection and reload the page.');
+        assert.equal(await missing.evaluate("document.getElementById('message').textContent"), failed.error);
+      });
+    }
 
     const page = await browser.newPage();
     try {
@@ -259,6 +262,17 @@ describe('the page', () => {
       assert.match(await page.evaluate("document.getElementById('notice').textContent"), /refused to store/);
     } finally {
       await page.close();
+    }
+
+    const noWebgl = Browser.launch(['--disable-webgl']);
+    try {
+      const page = await noWebgl.newPage();
+      await page.goto(base);
+      await page.waitFor("window.gardenPage && gardenPage.state === 'failed'");
+      assert.equal(await page.evaluate("document.getElementById('message').textContent"),
+                   'This browser cannot show the game because WebGL is not available.');
+    } finally {
+      await noWebgl.close();
     }
   });
 });
