@@ -88,16 +88,16 @@ class Browser {
     });
   }
 
-  // A new window of `width` x `height` CSS pixels at one device pixel each (a window of its own, so
-  // that minimising it hides this page only).
-  async newPage(width = 800, height = 480) {
+  // A new window of `width` x `height` CSS pixels at `scale` device pixels each (a window of its
+  // own, so that minimising it hides this page only).
+  async newPage(width = 800, height = 480, scale = 1) {
     const {targetId} = await this.send('Target.createTarget', {url: 'about:blank', newWindow: true});
     const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true});
     const page = new Page(this, targetId, sessionId);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     await page.send('Log.enable');
-    await page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: false});
+    await page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: scale, mobile: false});
     return page;
   }
 
@@ -187,7 +187,7 @@ class Page {
     }
   }
 
-  // The page's pixels at one device pixel per CSS pixel, as PNG bytes.
+  // The page's pixels, one per device pixel, as PNG bytes.
   async screenshot(width = 800, height = 480) {
     const {data} = await this.send('Page.captureScreenshot',
       {format: 'png', clip: {x: 0, y: 0, width, height, scale: 1}, captureBeyondViewport: false});

@@ -94,6 +94,22 @@ async function pictureAgainst(page, name) {
 // gone; the page itself never reads pixels). That note is the browser's, not the page's.
 const COMPOSITOR_NOTE = /^\[\.WebGL-\w+\]GL Driver Message \(OpenGL, Performance, \w+, High\): GPU stall due to ReadPixels/;
 
+// Each 2 x 2 block of `picture` averaged into one pixel.
+function halved(picture) {
+  const width = picture.width >> 1;
+  const height = picture.height >> 1;
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 4; k++) {
+        const at = (dy, dx) => picture.rgba[((2 * y + dy) * picture.width + 2 * x + dx) * 4 + k];
+        rgba[(y * width + x) * 4 + k] = (at(0, 0) + at(0, 1) + at(1, 0) + at(1, 1) + 2) >> 2;
+      }
+    }
+  }
+  return {width, height, rgba};
+}
+
 function assertQuietConsole(page) {
   const problems = page.problems().filter((m) => !COMPOSITOR_NOTE.test(m.text));
   assert.deepEqual(problems, [], 'no error or warning in the console');
@@ -187,6 +203,11 @@ describe('the page', () => {
     await touch(page, 'touchEnd', [{x: 460, y: 240, id: 1}]);
     assert.ok(gold < pressed.gold, `the drag fires at the new bet (gold ${pressed.gold} -> ${gold})`);
 
+    // Escape is the back key: in play it opens the pause dialog over the field.
+    await page.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27});
+    await page.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27});
+    assert.equal((await step(page, 2)).fieldPaused, true, 'Escape opened the pause dialog');
+
     // Both musics (the title's, heard from the first click on, and play's) and the shots' effects
     // really started on Web Audio, and were asked for in the game's order.
     await page.waitFor('gardenAudio.started.music >= 2 && gardenAudio.started.effects >= 1');
@@ -219,6 +240,37 @@ describe('the page', () => {
     assert.equal(reloaded.gold, hidden.gold, 'the gold saved when the page was hidden');
     assertQuietConsole(page);
     });
+  });
+
+  test('a closed tab keeps the gold it had, and a high-density screen draws and takes clicks in device pixels', async () => {
+    let closedWith;
+    await withPage('?manual', async (page) => {
+      await play(page);
+      await click(page, 400, 200);
+      closedWith = (await step(page, 5)).gold;
+    }); // closed while running: the page is hidden on its way out, and saves
+    const page = await browser.newPage(800, 480, 2);
+    try {
+      await page.goto(base + 'lock-check.html');
+      await page.waitFor("navigator.locks.query().then((s) => !s.held.some((l) => l.name === 'garden-siege'))");
+      await page.goto(base + '?manual');
+      await page.waitFor("window.gardenPage && gardenPage.state === 'running'");
+      const title = await step(page, 121);
+      assert.equal(title.gold, closedWith, 'the gold of the closed tab');
+      assert.deepEqual(await page.evaluate('[canvas.width, canvas.height]'), [1600, 960]);
+      const sharp = decodePng(await page.screenshot()); // in device pixels
+      assert.equal(sharp.width, 1600);
+      const reference = decodePng(fs.readFileSync(path.join(REFERENCE, 'title-121.png')));
+      const alike = psnr(halved(sharp), reference);
+      console.log(`title at two device pixels a point, halved, against the software renderer: PSNR ${alike.toFixed(2)} dB`);
+      assert.ok(alike >= 30, `PSNR ${alike} dB`);
+      await click(page, 600, 250);
+      await click(page, 400, 405);
+      assert.equal((await stepUntil(page, (s) => s.screen === 'play')).screen, 'play', 'the start button took the click');
+      assertQuietConsole(page);
+    } finally {
+      await page.close();
+    }
   });
 
   test('reaches the title by itself, and a second tab says the game is open elsewhere', async () => {

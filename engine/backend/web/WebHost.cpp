@@ -171,14 +171,14 @@ void WebHost::contextRestored() {
     device_->surfaceCreated();
 }
 
-bool WebHost::onContextLost(int, const void*, void* userData) {
+int WebHost::onContextLost(int, const void*, void* userData) {
     static_cast<WebHost*>(userData)->contextLost();
-    return true; // asks the browser for the context back (restored later)
+    return EM_TRUE; // the event's default prevented: the browser may give the context back
 }
 
-bool WebHost::onContextRestored(int, const void*, void* userData) {
+int WebHost::onContextRestored(int, const void*, void* userData) {
     static_cast<WebHost*>(userData)->contextRestored();
-    return true;
+    return EM_TRUE;
 }
 
 } // namespace engine

@@ -62,8 +62,8 @@ private:
     void contextLost();
     void contextRestored();
     void persistIfWritten();
-    static bool onContextLost(int eventType, const void* reserved, void* userData);
-    static bool onContextRestored(int eventType, const void* reserved, void* userData);
+    static int onContextLost(int eventType, const void* reserved, void* userData);
+    static int onContextRestored(int eventType, const void* reserved, void* userData);
 
     Options options_;
     std::unique_ptr<DeviceHost> device_;
