@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Serves the page's folder over HTTP on the loopback interface only (a page must come over HTTP:
-// a file:// page cannot fetch its own files). Only files inside the folder are served; text and
-// WebAssembly go out compressed when the browser accepts it.
+// a file:// page cannot fetch its own files). Only files inside the folder are served; the page's
+// text, its WebAssembly and its data go out compressed when the browser accepts it (compressed once
+// per version of a file).
 //
 //   node web/serve.js FOLDER [--port N]    (port 0, the default, takes any free port)
 //
@@ -23,7 +24,7 @@ const TYPES = {
   '.png': 'image/png',
   '.json': 'application/json',
 };
-const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.json']);
+const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.json', '.data']);
 
 // `hook(url)` may answer a request itself (tests: a failed download) by returning
 // {status, body, type}; otherwise the file is served.

@@ -24,6 +24,22 @@ async function main() {
   const browser = Browser.launch();
   try {
     const page = await browser.newPage();
+    // What came over the network (compressed as served), by file.
+    const sizes = new Map();
+    const urls = new Map();
+    browser.listeners.push((message) => {
+      if (message.sessionId !== page.sessionId) {
+        return;
+      }
+      if (message.method === 'Network.responseReceived') {
+        urls.set(message.params.requestId, message.params.response.url);
+      } else if (message.method === 'Network.loadingFinished') {
+        const url = urls.get(message.params.requestId) || '?';
+        sizes.set(path.basename(new URL(url).pathname) || 'index.html', message.params.encodedDataLength);
+      }
+    });
+    await page.send('Network.enable', {});
+    await page.send('Network.setCacheDisabled', {cacheDisabled: true});
     const begin = Date.now();
     await page.goto(base);
     await page.waitFor("window.gardenPage && gardenPage.state === 'running' && gardenPage.status().screen === 'title'", 30000);
@@ -63,6 +79,12 @@ async function main() {
     await measure(1800, tap);
     const play = await measure(frames, tap);
     const fmt = (r) => `${r.ms.toFixed(3)} ms a frame, ${r.drawCalls.toFixed(1)} draw calls, ${r.quads.toFixed(0)} quads`;
+    let total = 0;
+    for (const [file, bytes] of sizes) {
+      console.log(`downloaded ${file}: ${bytes} bytes`);
+      total += bytes;
+    }
+    console.log(`downloaded in all: ${total} bytes`);
     console.log(`navigation to the title: ${titleMs} ms`);
     console.log(`title: ${fmt(title)}`);
     console.log(`play under fire: ${fmt(play)}`);
