@@ -145,9 +145,23 @@
     return running;
   }
 
+  // One animation frame asked for at a time (a hidden page's pending frame comes when it is shown).
+  let pendingFrame = 0;
+  let ratio = window.devicePixelRatio || 1;
+  function schedule() {
+    if (pendingFrame === 0 && !manual && page.state === 'running') {
+      pendingFrame = requestAnimationFrame(tick);
+    }
+  }
+
   function tick(milliseconds) {
+    pendingFrame = 0;
+    if ((window.devicePixelRatio || 1) !== ratio) {
+      ratio = window.devicePixelRatio || 1; // moved to another screen: the surface's size changes
+      fitCanvas();
+    }
     if (page.state === 'running' && frame(milliseconds)) {
-      requestAnimationFrame(tick);
+      schedule();
     }
   }
 
@@ -200,9 +214,7 @@
     document.addEventListener('visibilitychange', () => {
       if (page.state === 'running') {
         window.Module._gs_web_visible(document.visibilityState === 'visible' ? 1 : 0);
-        if (document.visibilityState === 'visible' && !manual) {
-          requestAnimationFrame(tick);
-        }
+        schedule();
       }
     });
     window.addEventListener('resize', fitCanvas);
@@ -229,9 +241,7 @@
     if (document.visibilityState !== 'visible') {
       window.Module._gs_web_visible(0);
     }
-    if (!manual) {
-      requestAnimationFrame(tick);
-    }
+    schedule();
   }
 
   function progress(text) {
