@@ -55,42 +55,20 @@ void BM_PlayFrameWorstCase(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameWorstCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Taps the zombie nearest the middle of the field, or straight ahead when there is none.
-engine::Vec2 aimPoint(const Play* play) {
-    engine::Vec2 best{400, 300};
-    float bestDistance = 1e9f;
-    for (const Enemy* enemy : *play->enemyArray) {
-        const engine::Vec2 at{enemy->getPositionX(), enemy->getPositionY() + 40};
-        const float distance = std::abs(at.x - 400);
-        if (!enemy->isDying && at.x > 20 && at.x < 780 && distance < bestDistance) {
-            best = at;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 void BM_PlaySimulation(benchmark::State& state) {
     const DataDir dir;
     engine::HeadlessHost host(hostOptions(dir));
-    AppManager::resetForTests();
-    AppManager::sharedInstance()->gold = 1'000'000;
-    AppManager::sharedInstance()->freeDaZhao = false; // no tip that waits for a press at 15 s
-    crowded_field::loadSheets();
-    engine::Scene* scene = engine::Scene::create();
-    engine::Director::instance().runScene(scene);
-    Play* play = Play::createTun();
+    Play* play = bench::startPlaying(1'000'000);
     if (play == nullptr) {
         state.SkipWithError("no play field");
         return;
     }
-    scene->addChild(play);
     int frame = 0;
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         for (int i = 0; i < 60; ++i, ++frame) {
             if (frame % 9 == 0) { // 150 ms
-                host.touchDown(aimPoint(play));
+                host.touchDown(bench::aimPoint(play));
             } else if (frame % 9 == 1) {
                 host.touchUp({400, 10});
             }

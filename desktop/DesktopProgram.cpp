@@ -13,16 +13,21 @@
 #include "engine/backend/sdl/SdlHost.h"
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/app/AppManager.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <pwd.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -70,6 +75,30 @@ template <class Fault> Fault glesFault() {
     return fault == "context" ? Fault::Context : fault == "shader" ? Fault::Shader : Fault::None;
 }
 
+// A script is a file of commands, a few megabytes for hours of recorded play.
+constexpr size_t kLargestScript = 64 * 1024 * 1024;
+constexpr int kMostBadScriptLines = 10;
+
+// Reads a whole script into `text`; what is wrong with the file, or empty.
+std::string readScriptFile(const std::string& file, std::string& text) {
+    engine::BoundedFile::Result script = engine::BoundedFile::read(file, kLargestScript);
+    switch (script.status) {
+    case engine::BoundedFile::Status::Read:
+        text = std::move(script.bytes);
+        return {};
+    case engine::BoundedFile::Status::Missing:
+    case engine::BoundedFile::Status::Failed:
+        return std::string("cannot read it: ") + std::strerror(script.error);
+    case engine::BoundedFile::Status::Folder:
+        return "it is a folder, not a file of commands";
+    case engine::BoundedFile::Status::NotRegular:
+        return "it is not a regular file (a pipe or a device cannot be a script; use --control for a stream)";
+    case engine::BoundedFile::Status::TooLarge:
+        break;
+    }
+    return "it is larger than " + std::to_string(kLargestScript / (1024 * 1024)) + " MiB";
+}
+
 // A kill leaves nothing behind but what is already on disk: no tear-down, which would save.
 [[noreturn]] void endAtOnce(int status) {
     std::cout.flush();
@@ -81,8 +110,16 @@ template <class Fault> Fault glesFault() {
 } // namespace
 
 int DesktopProgram::run() {
-    if (!loadScript() || !findAssets() || !prepareDataDir()) {
+    if (const int status = loadScript(); status != 0) {
+        return status;
+    }
+    if (!findAssets() || !prepareDataDir()) {
         return kFailed;
+    }
+    if (options_.control) {
+        // A reader of the answers that goes away is the end of the session, not of the process: the
+        // failed write says so, and the game exits as it does by itself (it saves).
+        std::signal(SIGPIPE, SIG_IGN);
     }
     InputRecorder recorder;
     if (!options_.recordFile.empty() && !recorder.open(options_.recordFile, options_.seed)) {
@@ -141,28 +178,35 @@ bool DesktopProgram::prepareDataDir() {
     return true;
 }
 
-bool DesktopProgram::loadScript() {
+int DesktopProgram::loadScript() {
     if (options_.scriptFile.empty()) {
-        return true;
+        return 0;
     }
-    std::ifstream in(options_.scriptFile);
-    if (!in) {
-        complain("cannot read " + options_.scriptFile);
-        return false;
+    const std::string& file = options_.scriptFile;
+    std::string text;
+    if (const std::string error = readScriptFile(file, text); !error.empty()) {
+        complain("--script " + file + ": " + error);
+        return kBadCommandLine;
     }
-    // Every line is checked before anything runs, so a typo at the end wastes no run.
-    bool ok = true;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const Command::Parsed parsed = Command::parse(line);
+    // Every line is checked before anything runs, so a typo at the end wastes no run; a file that is
+    // not a script at all stops after a few lines of complaint.
+    int badLines = 0;
+    size_t start = 0;
+    for (int number = 1; start < text.size() && badLines < kMostBadScriptLines; ++number) {
+        const size_t newline = std::min(text.find('\n', start), text.size());
+        const Command::Parsed parsed = Command::parse(std::string_view(text).substr(start, newline - start));
+        start = newline + 1;
         if (!parsed.ok()) {
-            complain(options_.scriptFile + ":" + std::to_string(number) + ": " + parsed.error);
-            ok = false;
+            complain(file + ":" + std::to_string(number) + ": " + parsed.error);
+            ++badLines;
         } else if (parsed.command) {
             script_.push_back({number, *parsed.command});
         }
     }
-    return ok;
+    if (badLines >= kMostBadScriptLines && start < text.size()) {
+        complain(file + ": stopped reading after " + std::to_string(badLines) + " bad lines");
+    }
+    return badLines == 0 ? 0 : kFailed;
 }
 
 int DesktopProgram::runHeadless(InputRecorder& recorder) {
@@ -196,13 +240,14 @@ int DesktopProgram::runHeadless(InputRecorder& recorder) {
     }
     if (options_.control) {
         LineReader input(STDIN_FILENO);
-        while (runner.isRunning()) {
+        while (runner.isRunning() && !answersLost_) {
             const std::optional<std::string> line = input.next(true);
             if (!line) {
                 break;
             }
             control(runner, *line, input.wasCut());
         }
+        endSession(runner);
     }
     return finish(runner, driver, recorder, false);
 }
@@ -252,7 +297,7 @@ int DesktopProgram::runWindowed(InputRecorder& recorder) {
     }
     if (options_.control) {
         LineReader input(STDIN_FILENO);
-        while (runner.isRunning() && !engine::Director::instance().hasEnded()) {
+        while (runner.isRunning() && !answersLost_ && !engine::Director::instance().hasEnded()) {
             if (const std::optional<std::string> line = input.next(false)) {
                 control(runner, *line, input.wasCut());
             } else if (input.atEnd()) {
@@ -261,6 +306,7 @@ int DesktopProgram::runWindowed(InputRecorder& recorder) {
                 host.runFrame();
             }
         }
+        endSession(runner);
     } else if (options_.scriptFile.empty()) {
         host.run();
     }
@@ -284,6 +330,19 @@ bool DesktopProgram::runScript(CommandRunner& runner) {
     return true;
 }
 
+void DesktopProgram::answer(const CommandRunner::Reply& reply) {
+    std::cout << reply.toLine() << std::endl;
+    if (!std::cout) {
+        answersLost_ = true;
+    }
+}
+
+void DesktopProgram::endSession(CommandRunner& runner) {
+    if (runner.isRunning() && !engine::Director::instance().hasEnded()) {
+        runner.run(Command::simple(Command::Kind::Quit));
+    }
+}
+
 void DesktopProgram::control(CommandRunner& runner, const std::string& line, bool cut) {
     if (cut) {
         // One answer for the whole line, whatever it held; a comment, however long, gets none.
@@ -292,13 +351,13 @@ void DesktopProgram::control(CommandRunner& runner, const std::string& line, boo
             CommandRunner::Reply reply;
             reply.ok = false;
             reply.error = "the line is longer than " + std::to_string(LineReader::kLongestLine) + " bytes";
-            std::cout << reply.toLine() << std::endl;
+            answer(reply);
         }
         return;
     }
     const CommandRunner::Reply reply = runner.runLine(line);
     if (reply.ran || !reply.ok) {
-        std::cout << reply.toLine() << std::endl;
+        answer(reply);
     }
 }
 
@@ -308,9 +367,8 @@ void DesktopProgram::reportSettingsFile() const {
         complain("the settings file was damaged; it is kept as " + store.getKeptAsidePath() +
                  ", what could be read is saved again and the rest starts from its default");
     }
-    if (store.isSavingOff()) {
-        complain("settings: " + store.lastError() + ": the game runs on the defaults and saves nothing");
-    } else if (!store.lastError().empty()) {
+    // With saving off the store has said why, once, on its own log line.
+    if (!store.isSavingOff() && !store.lastError().empty()) {
         complain("settings: " + store.lastError() + " (the game runs, but may not save)");
     }
 }
@@ -328,9 +386,11 @@ int DesktopProgram::finish(CommandRunner& runner, GameDriver& driver, InputRecor
     if (failed || !endedByItself) {
         endAtOnce(failed || recordingFailed ? kFailed : 0);
     }
-    // The game's exit has just saved; a save that failed must not pass in silence.
-    if (const std::string& error = engine::SettingsStore::instance().lastError(); !error.empty()) {
-        complain("settings not saved: " + error);
+    // The game's exit has just saved; a save that failed must not pass in silence (with saving off,
+    // that was said at the start).
+    if (const engine::SettingsStore& store = engine::SettingsStore::instance();
+        !store.isSavingOff() && !store.lastError().empty()) {
+        complain("settings not saved: " + store.lastError());
     }
     return recordingFailed ? kFailed : 0;
 }

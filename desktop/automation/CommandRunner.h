@@ -3,8 +3,9 @@
 // or, for `state`, {"ok":true,"state":{...}} (see GameState).
 //
 // The run ends when the game ends (`quit`, or the game's own exit, e.g. the exit confirmation) or on
-// `kill`; the caller then stops feeding commands. Ending after `kill`, or when the commands run out,
-// must save nothing: the caller ends the process without letting the game tear down.
+// `kill`; the caller then stops feeding commands. Ending after `kill`, or when a script runs out,
+// must save nothing: the caller ends the process without letting the game tear down. (A control
+// session that runs out ends with `quit` instead, which saves.)
 #pragma once
 
 #include "desktop/automation/Command.h"

@@ -25,7 +25,6 @@
 #include "game/title/StartLayer.h"
 
 #include <cstdio>
-#include <set>
 #include <string_view>
 #include <unordered_set>
 
@@ -51,16 +50,8 @@ json readAudio(const engine::RecordingAudioPlayer* audio) {
         return nullptr;
     }
     json effects = json::object();
-    std::set<std::string> files;
-    for (const engine::RecordingAudioPlayer::Call& call : audio->calls()) {
-        if (call.name == "playEffect") {
-            files.insert(call.file);
-        }
-    }
-    for (const std::string& file : files) {
-        if (const int times = audio->timesPlayed(file); times > 0) {
-            effects[file] = times;
-        }
+    for (const auto& [file, times] : audio->playCounts()) {
+        effects[file] = times;
     }
     return {
         {"music", audio->currentMusic().empty() ? json() : json(audio->currentMusic())},

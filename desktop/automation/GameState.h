@@ -1,6 +1,6 @@
 // GameState: a snapshot of the running game as JSON, for the `state` command, tests and tools. It
 // only reads: the root layer and its screens, the settings object in memory, the settings file on
-// disk (read afresh each time, never through the store, so a damaged file is not moved aside), the
+// disk (read afresh each time, never through the store, so a damaged file is not repaired), the
 // audio calls and the buttons that can be pressed.
 //
 //   frame, time          frames run and their time in seconds

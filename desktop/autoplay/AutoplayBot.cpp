@@ -62,11 +62,16 @@ bool visible(const std::string& picture) {
 
 // Whether a touch at `at` would press a gun button or the bet button; `buttons` are the scene's,
 // front to back.
-bool changesGunOrBet(const std::vector<SceneButtons::Button>& buttons, engine::Vec2 at) {
+// Whether a tap at `at` would change what is fixed: the gun (`gunFixed`) or the bet (`betFixed`),
+// each on its own.
+bool changesFixed(const std::vector<SceneButtons::Button>& buttons, engine::Vec2 at, bool gunFixed,
+                  bool betFixed) {
     for (const SceneButtons::Button& button : buttons) {
         if (button.box.containsPoint(at)) {
             // The front-most button under the finger is the one it presses.
-            return button.picture == kBetPicture || dynamic_cast<const GunButton*>(button.item) != nullptr;
+            const bool bet = button.picture == kBetPicture;
+            const bool gun = dynamic_cast<const GunButton*>(button.item) != nullptr;
+            return (bet && betFixed) || (gun && gunFixed);
         }
     }
     return false;
@@ -356,8 +361,9 @@ void AutoplayBot::actAim(CommandRunner& runner, const Play& play) {
 }
 
 void AutoplayBot::actRandom(CommandRunner& runner, const Play* play) {
-    const bool fixed = options_.gun >= 0 || options_.bet > 0;
-    if (fixed && play != nullptr && play->gun != nullptr && !play->isPaused &&
+    const bool gunFixed = options_.gun >= 0;
+    const bool betFixed = options_.bet > 0;
+    if ((gunFixed || betFixed) && play != nullptr && play->gun != nullptr && !play->isPaused &&
         keepGunAndBet(runner, *play, options_.gun, options_.bet)) {
         return;
     }
@@ -419,14 +425,14 @@ void AutoplayBot::actRandom(CommandRunner& runner, const Play* play) {
             return;
         }
         const engine::Vec2 at{button.box.getMidX(), button.box.getMidY()};
-        if (fixed && changesGunOrBet(buttons, at)) {
+        if (changesFixed(buttons, at, gunFixed, betFixed)) {
             return;
         }
         send(runner, point("tap", at));
     } else if (r < 0.87) {
         const engine::Vec2 at{static_cast<float>(uniform(0, kWidth)),
                               static_cast<float>(uniform(0, kHeight))};
-        if (fixed && changesGunOrBet(SceneButtons::list(), at)) {
+        if (changesFixed(SceneButtons::list(), at, gunFixed, betFixed)) {
             return;
         }
         send(runner, point("tap", at));

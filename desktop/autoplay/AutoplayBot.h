@@ -11,9 +11,10 @@
 //   random  taps, drags and presses anything: random field points, any visible button (going home
 //           only rarely), the back key, background and foreground; on the title it presses start.
 //
-// A gun or a bet that is asked for holds for every shot: the aiming player then makes no detours to
-// other guns, and the random one presses neither the gun buttons nor the bet button (it first
-// brings the cannon to the asked gun and bet, and back again whenever a new game starts). A press
+// A gun or a bet that is asked for holds for every shot, each on its own: with a gun asked for, the
+// aiming player makes no detours to other guns and the random one never presses a gun button; with a
+// bet asked for, the random one never presses the bet button (it first brings the cannon to what was
+// asked, and back again whenever a new game starts), and whatever is not asked for it still plays. A press
 // takes effect a frame later, so the bot waits to see it before it presses again; a finger lifted
 // to do something else is lifted below the fire line, where lifting does not shoot.
 //

@@ -82,6 +82,9 @@ void goldOverTime(cairo_t* cr, const AutoplayReport& report, const Box& box) {
 void returnPerGun(cairo_t* cr, const AutoplayReport& report, const Box& box) {
     std::map<int, AutoplayReport::Return> byGun;
     for (const auto& entry : report.returns()) {
+        if (!entry.hasReturn()) {
+            continue; // nothing spent: no bar to draw
+        }
         const auto known = byGun.find(entry.gun);
         if (known == byGun.end() || (entry.bet == 1 && known->second.bet != 1)) {
             byGun[entry.gun] = entry;
@@ -89,7 +92,7 @@ void returnPerGun(cairo_t* cr, const AutoplayReport& report, const Box& box) {
     }
     double top = 1.2;
     for (const auto& [gun, entry] : byGun) {
-        top = std::max(top, entry.mean + entry.halfWidth + 0.1);
+        top = std::max(top, entry.high() + 0.1);
     }
     frame(cr, box);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -112,12 +115,12 @@ void returnPerGun(cairo_t* cr, const AutoplayReport& report, const Box& box) {
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_set_line_width(cr, 2);
             const double mid = x + slot * 0.25;
-            cairo_move_to(cr, mid, yOf(entry.mean - entry.halfWidth));
-            cairo_line_to(cr, mid, yOf(entry.mean + entry.halfWidth));
-            cairo_move_to(cr, mid - 8, yOf(entry.mean - entry.halfWidth));
-            cairo_line_to(cr, mid + 8, yOf(entry.mean - entry.halfWidth));
-            cairo_move_to(cr, mid - 8, yOf(entry.mean + entry.halfWidth));
-            cairo_line_to(cr, mid + 8, yOf(entry.mean + entry.halfWidth));
+            cairo_move_to(cr, mid, yOf(entry.low()));
+            cairo_line_to(cr, mid, yOf(entry.high()));
+            cairo_move_to(cr, mid - 8, yOf(entry.low()));
+            cairo_line_to(cr, mid + 8, yOf(entry.low()));
+            cairo_move_to(cr, mid - 8, yOf(entry.high()));
+            cairo_line_to(cr, mid + 8, yOf(entry.high()));
             cairo_stroke(cr);
         }
         cairo_set_source_rgb(cr, 0, 0, 0);

@@ -9,10 +9,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const char* const kSummed[] = {"frames",         "shotsFired", "shotsRefused",      "goldSpentOnShots",
-                               "goldWonByKills", "stomps",     "freeStomps",        "goldSpentOnStomps",
-                               "bonusModes",     "guardModes", "flowerGold",        "playSessions",
-                               "goldRefunded",   "refills",    "goldSpentOnRefills"};
+const char* const kSummed[] = {"frames",         "shotsFired",    "shotsRefused", "goldSpentOnShots",
+                               "goldWonByKills", "stomps",        "freeStomps",   "goldSpentOnStomps",
+                               "bonusModes",     "guardModes",    "flowerGold",   "playSessions",
+                               "goldRefunded",   "shotsRefunded", "refills",      "goldSpentOnRefills"};
 
 } // namespace
 
@@ -102,13 +102,17 @@ AutoplayReport::AutoplayReport(std::vector<json> runs, double coreSeconds)
 json AutoplayReport::toJson() const {
     json returns = json::array();
     for (const Return& entry : returns_) {
+        // No gold spent, no return: null rather than a return of 0.
+        const auto figure = [&entry](double value) {
+            return entry.hasReturn() ? json(value) : json(nullptr);
+        };
         returns.push_back({{"gun", entry.gun},
                            {"bet", entry.bet},
                            {"runs", entry.runs},
-                           {"mean", entry.mean},
-                           {"low95", entry.mean - entry.halfWidth},
-                           {"high95", entry.mean + entry.halfWidth},
-                           {"pooled", entry.pooled},
+                           {"mean", figure(entry.mean)},
+                           {"low95", figure(entry.low())},
+                           {"high95", figure(entry.high())},
+                           {"pooled", figure(entry.pooled)},
                            {"shots", entry.shots},
                            {"spent", entry.spent},
                            {"won", entry.won}});
@@ -132,12 +136,16 @@ void AutoplayReport::printTable(std::ostream& out) const {
     out << line;
     out << "gun  bet   shots        spent          won   return   95 % interval\n";
     for (const Return& entry : returns_) {
-        std::snprintf(line, sizeof line, "%3d  %3d  %6lld  %11lld  %11lld   %6.3f   %s\n", entry.gun,
-                      entry.bet, entry.shots, entry.spent, entry.won, entry.mean,
-                      entry.runs >= 2 ? (std::to_string(entry.mean - entry.halfWidth).substr(0, 5) + " .. " +
-                                         std::to_string(entry.mean + entry.halfWidth).substr(0, 5))
-                                            .c_str()
-                                      : "-");
+        char mean[16] = "     -";
+        char interval[40] = "-";
+        if (entry.hasReturn()) {
+            std::snprintf(mean, sizeof mean, "%6.3f", entry.mean);
+        }
+        if (entry.hasReturn() && entry.runs >= 2) {
+            std::snprintf(interval, sizeof interval, "%.3f .. %.3f", entry.low(), entry.high());
+        }
+        std::snprintf(line, sizeof line, "%3d  %3d  %6lld  %11lld  %11lld   %s   %s\n", entry.gun, entry.bet,
+                      entry.shots, entry.spent, entry.won, mean, interval);
         out << line;
     }
     if (coreSeconds_ > 0) {

@@ -1,7 +1,8 @@
 // AutoplayReport: the economy of a set of autoplay runs, from their results (AutoplayRun::toJson):
 // totals, kills per zombie type, and the return to player (gold won by kills / gold spent on shots)
 // of ordinary play per gun and bet, as the mean over the runs with a 95 % interval (Student's t over
-// the runs' own returns; a single run gives no interval) and as the pooled ratio.
+// the runs' own returns, clamped at 0 since no return is below it; a single run gives no interval)
+// and as the pooled ratio. A row without gold spent has no return: it shows none.
 #pragma once
 
 #include <iosfwd>
@@ -17,6 +18,11 @@ public:
         double mean = 0;
         // Half-width of the 95 % interval; 0 for fewer than two runs.
         double halfWidth = 0;
+        // The interval's ends, the lower one clamped at 0.
+        double low() const { return mean - halfWidth > 0 ? mean - halfWidth : 0; }
+        double high() const { return mean + halfWidth; }
+        // Gold was spent in the row, so it has a return.
+        bool hasReturn() const { return spent > 0; }
         double pooled = 0;
         long long shots = 0;
         long long spent = 0;

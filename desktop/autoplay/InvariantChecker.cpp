@@ -94,6 +94,29 @@ std::string checkLayer(const Play* play) {
     return {};
 }
 
+std::string checkBooks(const PlayLedger& ledger) {
+    PlayLedger::Account sum;
+    const auto add = [&sum](const PlayLedger::Account& row) {
+        sum.shots += row.shots;
+        sum.spent += row.spent;
+        sum.won += row.won;
+    };
+    for (const auto& [key, row] : ledger.byGunAndBet) {
+        add(row);
+    }
+    for (const auto& [feature, row] : ledger.byFeature) {
+        add(row);
+    }
+    if (sum.shots != ledger.shotsFired || sum.spent != ledger.goldSpentOnShots ||
+        sum.won != ledger.goldWonByKills) {
+        return "the rows add up to " + std::to_string(sum.shots) + " shots, " + std::to_string(sum.spent) +
+               " spent and " + std::to_string(sum.won) + " won, the totals are " +
+               std::to_string(ledger.shotsFired) + ", " + std::to_string(ledger.goldSpentOnShots) + " and " +
+               std::to_string(ledger.goldWonByKills);
+    }
+    return {};
+}
+
 } // namespace
 
 std::string InvariantChecker::check(const Play* play, const PlayLedger& ledger) {
@@ -101,7 +124,7 @@ std::string InvariantChecker::check(const Play* play, const PlayLedger& ledger) 
         return {};
     }
     for (const std::string& broken : {checkZombies(play), checkGunButtons(play, ledger), checkBullets(play),
-                                      checkGold(play, ledger), checkLayer(play)}) {
+                                      checkGold(play, ledger), checkLayer(play), checkBooks(ledger)}) {
         if (!broken.empty()) {
             return broken;
         }

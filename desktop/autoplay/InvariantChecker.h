@@ -7,7 +7,9 @@
 //   - every bullet in bulletArray rides its carrier on the play layer and is still flying;
 //   - goldNum equals the ledger's account (start, less shots and stomps, plus coins and flowers),
 //     both saturating at the limits of int32;
-//   - the layer stands at (0, 0) whenever no shake runs.
+//   - the layer stands at (0, 0) whenever no shake runs;
+//   - the ledger's rows (by gun and bet, and by feature) add up to its totals of shots, gold spent
+//     on them and gold won by kills, shot by shot.
 // Reads only.
 #pragma once
 

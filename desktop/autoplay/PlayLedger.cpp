@@ -66,10 +66,11 @@ void PlayLedger::observe(const Play* play, double time) {
     if (play == nullptr) {
         return;
     }
+    const Feature during = currentFeature(play);
     observeFeatures(play);
     observeRefills(play);
     observeShots(play);
-    observeCoins(play);
+    observeCoins(play, during);
     if (time >= nextSample_) {
         goldOverTime.emplace_back(time, play->goldNum);
         nextSample_ = time + kSampleSeconds;
@@ -89,11 +90,9 @@ void PlayLedger::settleFlights() {
 void PlayLedger::startAccount(const Play* play) {
     ++playSessions;
     expected_ = play->goldNum;
-    bullets_.clear();
-    rockets_.clear();
+    flying_.clear();
     coins_.clear();
     enemies_.clear();
-    paidInFlight_ = 0;
     gun_ = 0;
     inDaZhao_ = play->inDaZhao;
     freeTipOpen_ = false;
@@ -152,8 +151,7 @@ void PlayLedger::observeFeatures(const Play* play) {
     }
     // A mode's start and end clear the field: every bullet of last frame goes, paid back.
     if (play->inCaiJin != inCaiJin_ || play->inShouHu != inShouHu_) {
-        goldRefunded += paidInFlight_;
-        book(paidInFlight_);
+        refundClearedBullets();
     }
     if (play->inCaiJin && !inCaiJin_) {
         ++bonusModes;
@@ -193,35 +191,74 @@ void PlayLedger::observeRefills(const Play* play) {
     }
 }
 
+void PlayLedger::refundClearedBullets() {
+    for (auto it = flying_.begin(); it != flying_.end();) {
+        const Flying& shot = it->second;
+        if (!shot.bullet) {
+            ++it;
+            continue;
+        }
+        if (shot.paid > 0) {
+            // Given back whole: the shot leaves its row and the totals, its gold and its unit of
+            // stock come back (the stock's rise is no refill).
+            goldRefunded += shot.paid;
+            ++shotsRefunded;
+            book(shot.paid);
+            --shotsFired;
+            goldSpentOnShots -= shot.paid;
+            Account& booked = account(shot.feature, shot.key);
+            --booked.shots;
+            booked.spent -= shot.paid;
+            const auto gun = static_cast<size_t>(shot.gun);
+            if (shot.gun >= 1 && gun < stocks_.size() && stocks_[gun] != kUnseenStock) {
+                ++stocks_[gun];
+            }
+        }
+        it = flying_.erase(it);
+    }
+}
+
+void PlayLedger::bookShot(const Play* play, const Bullet& projectile, bool bullet,
+                          std::map<uint32_t, Flying>& flying) {
+    const uint32_t serial = projectile.getSerial();
+    if (const auto known = flying_.find(serial); known != flying_.end()) {
+        flying.emplace(serial, known->second);
+        return;
+    }
+    // New since last frame: booked by what its own shot was, whatever is selected now.
+    const Bullet::Shot& shot = projectile.shot;
+    const Flying entry{currentFeature(play), accountKey(shot.gunType, shot.multiplier), shot.gunType,
+                       shot.paid, bullet};
+    ++shotsFired;
+    goldSpentOnShots += shot.paid;
+    book(-shot.paid);
+    Account& booked = account(entry.feature, entry.key);
+    ++booked.shots;
+    booked.spent += shot.paid;
+    flying.emplace(serial, entry);
+}
+
 void PlayLedger::observeShots(const Play* play) {
     const Gun* gun = play->gun;
     if (gun == nullptr || play->bulletArray == nullptr) {
         return;
     }
-    // A projectile is new when it was not flying last frame.
-    int fired = 0;
-    std::set<uint32_t> bullets;
-    paidInFlight_ = 0;
+    const int64_t before = shotsFired;
+    std::map<uint32_t, Flying> flying;
     for (size_t i = 0; i < play->bulletArray->count(); ++i) {
-        const Bullet* bullet = play->bulletArray->at(i);
-        paidInFlight_ += bullet->shot.paid;
-        const uint32_t serial = bullet->getSerial();
-        bullets.insert(serial);
-        fired += bullets_.count(serial) == 0 ? 1 : 0;
+        bookShot(play, *play->bulletArray->at(i), true, flying);
     }
-    std::set<uint32_t> rockets;
     for (const engine::Node* child : play->getChildren()) {
         if (child->getLocalZOrder() != Play::kZBullet || child->getChildrenCount() != 1) {
             continue;
         }
-        const engine::Node* projectile = child->getChildren().front();
-        if (projectile->getTag() == kRocketTag && !inBullets(play, projectile)) {
-            rockets.insert(projectile->getSerial());
-            fired += rockets_.count(projectile->getSerial()) == 0 ? 1 : 0;
+        const auto* rocket = dynamic_cast<const Bullet*>(child->getChildren().front());
+        if (rocket != nullptr && rocket->getTag() == kRocketTag && !inBullets(play, rocket)) {
+            bookShot(play, *rocket, false, flying);
         }
     }
-    bullets_ = std::move(bullets);
-    rockets_ = std::move(rockets);
+    flying_ = std::move(flying);
+    const int64_t fired = shotsFired - before;
 
     // The rate-of-fire stamp moves whenever the cannon accepted a touch as a shot.
     int attempts = 0;
@@ -235,58 +272,22 @@ void PlayLedger::observeShots(const Play* play) {
     if (fired < attempts) {
         shotsRefused += attempts - fired;
     }
-    if (fired == 0) {
-        return;
-    }
-    const int64_t cost = play->inCaiJin ? 0 : static_cast<int64_t>(gun->cost) * play->betMultiplier();
-    shotsFired += fired;
-    goldSpentOnShots += cost * fired;
-    book(-cost * fired);
-    Account& booked = account(currentFeature(play), accountKey(gun->type, play->betMultiplier()));
-    booked.shots += fired;
-    booked.spent += cost * fired;
 }
 
-void PlayLedger::observeCoins(const Play* play) {
-    std::map<uint32_t, Coin> coins;
-    std::vector<std::pair<uint32_t, Coin>> fresh;
-    for (const engine::Node* child : play->getChildren()) {
-        if (child->getLocalZOrder() != Play::kZCoin) {
-            continue;
-        }
-        if (const auto known = coins_.find(child->getSerial()); known != coins_.end()) {
-            coins.emplace(known->first, known->second);
-        } else {
-            fresh.emplace_back(child->getSerial(), Coin{child->getTag()});
-        }
-    }
-    // A kill adds its five coins in a row, the centre one third; without the side coins' picture
-    // only the centre coin comes.
-    const bool whole = fresh.size() % kCoinsPerKill == 0;
-    const Feature feature = currentFeature(play);
-    const int key = play->gun != nullptr ? accountKey(play->gun->type, play->betMultiplier()) : 0;
-    int kills = 0;
-    for (size_t i = 0; i < fresh.size(); ++i) {
-        Coin coin = fresh[i].second;
-        coin.centre = !whole || i % kCoinsPerKill == kCentreCoin;
-        coin.feature = feature;
-        coin.key = key;
-        kills += coin.centre ? 1 : 0;
-        coins.emplace(fresh[i].first, coin);
-    }
-    // The centre coins of last frame that are gone have landed.
-    for (const auto& [serial, coin] : coins_) {
-        if (coin.centre && coins.count(serial) == 0) {
-            goldWonByKills += coin.tag;
-            book(coin.tag);
-            account(coin.feature, coin.key).won += coin.tag;
-        }
-    }
-    coins_ = std::move(coins);
-    account(feature, key).kills += kills;
+void PlayLedger::observeCoins(const Play* play, Feature feature) {
+    // The selection of now: only for a kill that no shot made (none in ordinary play).
+    const int selected = play->gun != nullptr ? accountKey(play->gun->type, play->betMultiplier()) : 0;
 
     // Kills by type: a zombie that starts to die, or (the kinds that die at once) one that left the
-    // field in a frame that brought more coin groups than deaths.
+    // field in a frame that brought more coin groups than deaths. The zombies that start to die are
+    // also where this frame's coin groups come from: each centre coin starts straight above its
+    // zombie (the same x, until its hop ends), and the zombie carries the shot that killed it.
+    struct Killed {
+        float x = 0;
+        int key = 0;
+        bool matched = false;
+    };
+    std::vector<Killed> killed;
     std::vector<Seen> enemies;
     std::map<uint32_t, bool> dying;
     int deaths = 0;
@@ -302,11 +303,60 @@ void PlayLedger::observeCoins(const Play* play) {
             if (enemy->type >= 0 && enemy->type < static_cast<int>(killsByType.size())) {
                 ++killsByType[static_cast<size_t>(enemy->type)];
             }
+            const Bullet::Shot& shot = enemy->hitBy;
+            killed.push_back({enemy->getPositionX(),
+                              enemy->isHitByShot ? accountKey(shot.gunType, shot.multiplier) : selected});
         }
         if (known != dying.end()) {
             dying.erase(known);
         }
     }
+
+    std::map<uint32_t, Coin> coins;
+    std::vector<std::pair<uint32_t, const engine::Node*>> fresh;
+    for (const engine::Node* child : play->getChildren()) {
+        if (child->getLocalZOrder() != Play::kZCoin) {
+            continue;
+        }
+        if (const auto known = coins_.find(child->getSerial()); known != coins_.end()) {
+            coins.emplace(known->first, known->second);
+        } else {
+            fresh.emplace_back(child->getSerial(), child);
+        }
+    }
+    // A kill adds its five coins in a row, the centre one third; without the side coins' picture
+    // only the centre coin comes.
+    const bool whole = fresh.size() % kCoinsPerKill == 0;
+    int kills = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        Coin coin{fresh[i].second->getTag()};
+        coin.centre = !whole || i % kCoinsPerKill == kCentreCoin;
+        coin.feature = feature;
+        coin.key = selected;
+        if (coin.centre) {
+            ++kills;
+            const float x = fresh[i].second->getPositionX();
+            for (Killed& kill : killed) {
+                if (!kill.matched && kill.x == x) {
+                    kill.matched = true;
+                    coin.key = kill.key;
+                    break;
+                }
+            }
+            ++account(coin.feature, coin.key).kills;
+        }
+        coins.emplace(fresh[i].first, coin);
+    }
+    // The centre coins of last frame that are gone have landed.
+    for (const auto& [serial, coin] : coins_) {
+        if (coin.centre && coins.count(serial) == 0) {
+            goldWonByKills += coin.tag;
+            book(coin.tag);
+            account(coin.feature, coin.key).won += coin.tag;
+        }
+    }
+    coins_ = std::move(coins);
+
     // What is left in `dying` left the field since last frame; walked in last frame's order.
     for (const Seen& seen : enemies_) {
         if (kills <= deaths) {
@@ -332,6 +382,9 @@ nlohmann::ordered_json PlayLedger::toJson() const {
                     {"kills", account.kills}};
     };
     for (const auto& [key, booked] : byGunAndBet) {
+        if (booked.shots == 0 && booked.spent == 0 && booked.won == 0 && booked.kills == 0) {
+            continue; // every shot of it was given back
+        }
         json entry = {{"gun", key / 100}, {"bet", key % 100}};
         entry.update(write(booked));
         accounts.push_back(entry);
@@ -362,6 +415,7 @@ nlohmann::ordered_json PlayLedger::toJson() const {
         {"guardModes", guardModes},
         {"flowerGold", flowerGold},
         {"goldRefunded", goldRefunded},
+        {"shotsRefunded", shotsRefunded},
         {"refills", refills},
         {"goldSpentOnRefills", goldSpentOnRefills},
         {"playSessions", playSessions},

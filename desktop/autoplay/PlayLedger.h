@@ -2,10 +2,16 @@
 // bullets and rockets (a shot charged), the gun's rate-of-fire stamp moving without a projectile (a
 // shot refused), coin groups appearing (a kill and its reward), the centre coin of a group leaving
 // (its gold landing), the stomp starting (1000 gold unless the free-stomp tip was just closed) and
-// the guard mode's result showing its flower gold, a mode starting or ending (the bullets it clears
-// give back what was paid for them), a Play ending (the rewards still flying are the player's), and a
-// gun's stock growing (a refill bought). It never changes the game and never reads a game member that
-// exists only for it.
+// the guard mode's result showing its flower gold, a mode starting or ending (the paid bullets it
+// clears come back whole: their gold, and their shot to their gun's stock), a Play ending (the rewards
+// still flying are the player's), and a gun's stock growing (a refill bought). It never changes the
+// game and never reads a game member that exists only for it.
+//
+// Every shot, and every kill and its gold, is booked to the shot that made it: a projectile carries
+// its gun, bet and paid gold (Bullet::Shot), a zombie the shot that hit it last (Enemy::hitBy), and a
+// kill's centre coin starts straight above its zombie. So changing the gun or the bet while bullets
+// fly moves nothing between the rows, and the rows of the report add up to its totals: a shot given
+// back by a mode's clearing leaves its row and the totals alike.
 //
 // From these it keeps the gold the player should hold (`expectedGold`), which the invariant check
 // compares with goldNum every frame, and the totals of the economy report. A new Play (after going
@@ -23,9 +29,9 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <vector>
 
+class Bullet;
 class Play;
 
 class PlayLedger {
@@ -51,6 +57,7 @@ public:
     int32_t stockFloor(int gun) const { return gun >= 1 && gun <= 5 ? stockFloors_[gun - 1] : 0; }
     bool tracking() const { return tracked_ != 0; }
 
+    // Shots that stayed fired: a shot given back whole by a mode's clearing is taken off again.
     int64_t shotsFired = 0;
     int64_t shotsRefused = 0;
     int64_t goldSpentOnShots = 0;
@@ -61,8 +68,9 @@ public:
     int64_t bonusModes = 0;
     int64_t guardModes = 0;
     int64_t flowerGold = 0;
-    // Paid for bullets that a mode's start or end cleared away, and given back.
+    // Paid for bullets that a mode's start or end cleared away, and given back with their shots.
     int64_t goldRefunded = 0;
+    int64_t shotsRefunded = 0;
     int64_t refills = 0;
     int64_t goldSpentOnRefills = 0;
     int64_t playSessions = 0;
@@ -84,6 +92,15 @@ private:
         Feature feature = Feature::None;
         int key = 0;
     };
+    // A projectile in flight and the account its shot was booked to.
+    struct Flying {
+        Feature feature = Feature::None;
+        int key = 0;
+        int gun = 0;
+        int64_t paid = 0;
+        // An ordinary bullet (a mode's clearing takes it); the rocket is not one.
+        bool bullet = true;
+    };
     // A zombie as seen last frame, in the order of enemyArray.
     struct Seen {
         uint32_t serial = 0;
@@ -97,7 +114,14 @@ private:
     // The tracked Play has ended: the rewards still flying were added to the player's gold.
     void settleFlights();
     void observeShots(const Play* play);
-    void observeCoins(const Play* play);
+    // Books a projectile seen for the first time.
+    void bookShot(const Play* play, const Bullet& projectile, bool bullet,
+                  std::map<uint32_t, Flying>& flying);
+    // A mode's start or end cleared the field: every paid bullet of last frame comes back whole.
+    void refundClearedBullets();
+    // `feature`: what ran during the frame, read before observeFeatures moved on (the stomp's last
+    // step kills the field and ends the stomp in one frame).
+    void observeCoins(const Play* play, Feature feature);
     void observeFeatures(const Play* play);
     void observeRefills(const Play* play);
     Feature currentFeature(const Play* play) const;
@@ -107,12 +131,10 @@ private:
     uint32_t tracked_ = 0;
     int64_t expected_ = 0;
     std::array<int32_t, 5> stockFloors_{};
-    std::set<uint32_t> bullets_;
-    std::set<uint32_t> rockets_;
+    // The projectiles in flight last frame, by serial number.
+    std::map<uint32_t, Flying> flying_;
     std::map<uint32_t, Coin> coins_;
     std::vector<Seen> enemies_;
-    // What the bullets in flight last frame were paid.
-    int64_t paidInFlight_ = 0;
     uint32_t gun_ = 0;
     int64_t lastFireTime_ = 0;
     bool inDaZhao_ = false;

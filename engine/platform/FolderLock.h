@@ -1,7 +1,10 @@
 // FolderLock: an advisory lock on a data folder, held for the life of the game, so that a second
 // program started on the same folder learns that it is taken instead of saving over the first one's
-// store. The lock is flock(2) on a small lock file inside the folder; it ends with the object or the
-// process (a crash or kill included), and the lock file itself stays.
+// store. The lock is flock(2) on the folder itself, which nothing in the folder can undo: deleting or
+// replacing a file there leaves it held. It ends with the object or the process (a crash or kill
+// included). The lock file "settings.xml.lock" of earlier versions is locked as well where it can be
+// made, so that an earlier version started on the same folder also finds it taken; a folder where it
+// cannot be made (read-only, a link in its place) is locked all the same.
 #pragma once
 
 #include <string>
@@ -19,15 +22,16 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     // Takes the lock on `folder` without waiting. False when another holder has it (isHeldElsewhere())
-    // or the lock file cannot be opened; error() then says why.
+    // or the folder cannot be opened; error() then says why.
     bool lock(const std::string& folder);
     void unlock();
-    bool isLocked() const { return fd_ >= 0; }
+    bool isLocked() const { return folderFd_ >= 0; }
     bool isHeldElsewhere() const { return heldElsewhere_; }
     const std::string& error() const { return error_; }
 
 private:
-    int fd_ = -1;
+    int folderFd_ = -1;
+    int fileFd_ = -1;
     bool heldElsewhere_ = false;
     std::string error_;
 };

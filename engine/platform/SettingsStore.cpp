@@ -1,6 +1,8 @@
 #include "engine/platform/SettingsStore.h"
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SettingsFileScanner.h"
 
 #include <cerrno>
 #include <charconv>
@@ -59,47 +61,8 @@ bool makeFolders(const std::string& folder) {
     return true;
 }
 
-// Reads at most `limit` + 1 bytes of an open file; false with errno set on a read error.
-bool readUpTo(int fd, size_t limit, std::string& bytes) {
-    char buffer[16384];
-    while (bytes.size() <= limit) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) {
-            return true;
-        }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(count));
-    }
-    return true;
-}
-
 bool isXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool parseBool(const std::string& text, int32_t& value) {
-    if (text == "true" || text == "false") {
-        value = text == "true" ? 1 : 0;
-        return true;
-    }
-    return false;
-}
-
-// An optional sign and digits, nothing else, within 32 bits.
-bool parseInt(const std::string& text, int32_t& value) {
-    const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos) {
-        return false;
-    }
-    const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
-    const char* end = text.data() + text.size();
-    const auto [last, error] = std::from_chars(begin, end, value);
-    return error == std::errc() && last == end;
 }
 
 // The text of an entry, exactly as the file holds it: its one text child, which must reach the
@@ -130,66 +93,72 @@ bool wholeText(const pugi::xml_node& entry, const std::string& bytes, std::strin
     return true;
 }
 
-// On a parse error pugixml keeps the tree read so far, whose last entry may have been cut in the
-// middle of its closing tag ("<int key="gold">500</in"). That entry is trusted only if its closing tag
-// made it into the file.
-bool closingTagFollows(const pugi::xml_node& entry, const std::string& bytes) {
-    const ptrdiff_t start = entry.offset_debug();
-    return start >= 0 && bytes.find(std::string("</") + entry.name() + ">", static_cast<size_t>(start)) !=
-                             std::string::npos;
-}
-
-// The entries of a store file's bytes, and whether all of the file made sense.
-void parseStore(const std::string& bytes, SettingsStore::FileContents& contents) {
+// Whether all of a store file's bytes make sense, with its entries in file order when they do.
+bool readWholeStore(const std::string& bytes, std::vector<SettingsStore::Entry>& entries) {
     pugi::xml_document document;
     // As a fragment, text outside the root is kept in the tree, where it shows as junk.
     const pugi::xml_parse_result parsed =
         document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_fragment);
-    contents.whole = static_cast<bool>(parsed);
     const pugi::xml_node root = document.document_element();
-    if (!root || std::strcmp(root.name(), kRootName) != 0) {
-        contents.whole = false;
-        return;
+    if (!parsed || !root || std::strcmp(root.name(), kRootName) != 0) {
+        return false;
     }
     for (const pugi::xml_node& top : document.children()) {
         // Comments and processing instructions may stand around the root; nothing else may.
         if (top != root && top.type() != pugi::node_comment && top.type() != pugi::node_pi &&
             top.type() != pugi::node_declaration && top.type() != pugi::node_doctype) {
-            contents.whole = false;
+            return false;
         }
     }
-    const pugi::xml_node lastEntry = root.last_child();
     std::set<std::string> seen;
     for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() == pugi::node_comment) {
             continue;
         }
+        // Stray text or CDATA between the entries is nothing of ours.
         if (entry.type() != pugi::node_element) {
-            // Stray text or CDATA between the entries: nothing of ours.
-            contents.whole = false;
-            continue;
-        }
-        if (!parsed && entry == lastEntry && !closingTagFollows(entry, bytes)) {
-            contents.whole = false;
-            continue;
+            return false;
         }
         const pugi::xml_attribute key = entry.attribute("key");
         const bool isBool = std::strcmp(entry.name(), kBoolName) == 0;
         const bool isInt = std::strcmp(entry.name(), kIntName) == 0;
         SettingsStore::Entry read{key.value(), isBool, 0};
         std::string text;
-        const bool valid = key && (isBool || isInt) && wholeText(entry, bytes, text) &&
-                           (isBool ? parseBool(text, read.number) : parseInt(text, read.number));
-        if (!valid) {
-            contents.whole = false;
+        if (!key || !(isBool || isInt) || !SettingsFileScanner::isWritableKey(read.key) ||
+            !wholeText(entry, bytes, text) || !SettingsFileScanner::readValue(isBool, text, read.number) ||
+            !seen.insert(read.key).second) {
+            return false;
+        }
+        entries.push_back(std::move(read));
+    }
+    return true;
+}
+
+// The entries of a store file's bytes, and whether all of the file made sense. A file that does not
+// is read again entry by entry, so that its damage costs only the entries it touches.
+void parseStore(const std::string& bytes, SettingsStore::FileContents& contents) {
+    contents.whole = readWholeStore(bytes, contents.entries);
+    if (!contents.whole) {
+        contents.entries = SettingsFileScanner::intactEntries(bytes);
+    }
+}
+
+// Writes all of `size` bytes; false with errno set (a write that takes nothing counts as a full disk).
+bool writeAll(int fd, const char* data, size_t size) {
+    for (size_t written = 0; written < size;) {
+        const ssize_t count = ::write(fd, data + written, size - written);
+        if (count < 0 && errno == EINTR) {
             continue;
         }
-        if (!seen.insert(read.key).second) {
-            // A second entry for one key: the first readable one wins.
-            contents.whole = false;
+        if (count <= 0) {
+            if (count == 0) {
+                errno = ENOSPC;
+            }
+            return false;
         }
-        contents.entries.push_back(std::move(read));
+        written += static_cast<size_t>(count);
     }
+    return true;
 }
 
 std::string fileName(const std::string& path) {
@@ -221,44 +190,29 @@ SettingsStore::FileContents SettingsStore::readFileWith(const std::string& path,
         contents.error = "cannot read " + path + ": " + why;
         return contents;
     };
-    // Non-blocking, so that a pipe standing where the file should be cannot hang the game.
-    int fd = -1;
-    if ((errno = hook ? hook(DiskStep::Read, path) : 0) != 0 ||
-        (fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0) {
-        if (errno == ENOENT) {
-            return contents;
-        }
-        return unreadable(errorText(errno));
+    if (const int injected = hook ? hook(DiskStep::Read, path) : 0; injected != 0) {
+        return injected == ENOENT ? contents : unreadable(errorText(injected));
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return unreadable(errorText(errno));
-    }
-    if (S_ISDIR(info.st_mode)) {
+    const BoundedFile::Result file = BoundedFile::read(path, kLargestFile);
+    switch (file.status) {
+    case BoundedFile::Status::Missing:
+        return contents;
+    case BoundedFile::Status::Failed:
+        return unreadable(errorText(file.error));
+    case BoundedFile::Status::Folder:
         return unreadable("it is a folder, not a file");
-    }
-    if (!S_ISREG(info.st_mode)) {
+    case BoundedFile::Status::NotRegular:
         return unreadable("it is not a regular file");
+    case BoundedFile::Status::TooLarge:
+        contents.status = FileContents::Status::Read;
+        contents.whole = false;
+        contents.tooLarge = true;
+        return contents;
+    case BoundedFile::Status::Read:
+        break;
     }
     contents.status = FileContents::Status::Read;
-    std::string bytes;
-    if (static_cast<uint64_t>(info.st_size) > kLargestFile) {
-        contents.whole = false;
-        return contents;
-    }
-    if (!readUpTo(fd, kLargestFile, bytes)) {
-        return unreadable(errorText(errno));
-    }
-    if (bytes.size() > kLargestFile) {
-        // Grew while being read.
-        contents.whole = false;
-        return contents;
-    }
-    parseStore(bytes, contents);
+    parseStore(file.bytes, contents);
     return contents;
 }
 
@@ -274,69 +228,165 @@ bool SettingsStore::open(const std::string& filePath) {
     if (!makeFolders(folder_)) {
         return fail("cannot use the folder " + folder_ + ": " + errorText(errno));
     }
-    removeLeftoverTemporaries();
     const FileContents contents = readFileWith(path_, writeHook_);
-    if (contents.status == FileContents::Status::Missing) {
-        return true;
-    }
     if (contents.status == FileContents::Status::Unreadable) {
         // Not damage: the file may be good, so it must not be replaced by defaults.
         savingOff_ = true;
-        logDebug("settings", "%s; the game runs on defaults and saving is off", contents.error.c_str());
+        savingOffCause_ = contents.error + ", so it is not replaced";
+        logDebug("settings", "%s; the game runs on the defaults and saves nothing", contents.error.c_str());
         return fail(contents.error + "; saving is off");
     }
     for (const Entry& entry : contents.entries) {
         values_.emplace(entry.key, Value{entry.isBool ? Type::Boolean : Type::Integer, entry.number, true});
     }
-    if (contents.whole) {
+    // A folder that takes no new file (read-only, no permission) can never be saved into: say so once
+    // now rather than at every save, and run on what was read.
+    if ((errno = hook(DiskStep::CheckFolder, folder_)) != 0 ||
+        ::faccessat(AT_FDCWD, folder_.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        savingOff_ = true;
+        const std::string cause = "cannot save into the folder " + folder_ + ": " + errorText(errno);
+        savingOffCause_ = cause;
+        logDebug("settings", "%s; the game runs on the settings it read and saves nothing", cause.c_str());
+        return fail(cause + "; saving is off");
+    }
+    removeLeftoverTemporaries();
+    if (contents.status == FileContents::Status::Missing || contents.whole) {
         return true;
     }
-    if (!moveDamagedFileAside()) {
+    damagedFileTooLarge_ = contents.tooLarge;
+    if (!keepDamagedFile()) {
         return false;
     }
-    // What was readable is on disk again at once: a kill before the game's next save loses nothing.
+    // What was readable replaces the damaged file at once: a kill before the game's next save loses
+    // nothing, and until the new file is in place the damaged one is still there to be read again.
     return flush();
 }
 
-bool SettingsStore::moveDamagedFileAside() {
+bool SettingsStore::keepDamagedFile() {
     const std::string stem = path_ + ".corrupt-" + std::to_string(static_cast<long long>(::time(nullptr)));
     std::string aside = stem;
     struct stat info {};
     for (int attempt = 2; ::lstat(aside.c_str(), &info) == 0; ++attempt) {
         aside = stem + "-" + std::to_string(attempt);
     }
-    if ((errno = hook(DiskStep::MoveAside, path_)) != 0 || ::rename(path_.c_str(), aside.c_str()) != 0) {
+    // A file too large to read has nothing readable to lose; it is moved, not copied gigabyte by gigabyte.
+    const bool kept = damagedFileTooLarge_ ? moveAside(aside) : copyAside(aside);
+    if (!kept) {
         if (errno == ENOENT) {
             // Gone meanwhile: nothing is left to keep.
             damagedFilePending_ = false;
             return true;
         }
         damagedFilePending_ = true;
-        return fail("cannot move the damaged settings file " + path_ + " aside: " + errorText(errno));
+        return fail("cannot keep a copy of the damaged settings file " + path_ + " (" + lastError_ +
+                    "), so it is not replaced");
     }
     damagedFilePending_ = false;
     for (auto& [key, value] : values_) {
         value.fromFile = false;
     }
     keptAsidePath_ = aside;
-    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    logDebug("settings", "%s could not be read completely; kept aside as %s", path_.c_str(), aside.c_str());
+    logDebug("settings", "%s could not be read completely; a copy is kept as %s", path_.c_str(),
+             aside.c_str());
     return true;
 }
 
+bool SettingsStore::moveAside(const std::string& aside) {
+    if ((errno = hook(DiskStep::CopyAside, aside)) != 0 || ::rename(path_.c_str(), aside.c_str()) != 0) {
+        lastError_ = errorText(errno);
+        return false;
+    }
+    syncFolder();
+    return true;
+}
+
+// Each step either succeeds or leaves errno set; on a failure the copy, if made, goes away again.
+bool SettingsStore::copyAside(const std::string& aside) {
+    const BoundedFile::Result damaged = BoundedFile::read(path_, kLargestFile);
+    if (damaged.status == BoundedFile::Status::TooLarge) {
+        // Grown past what is read since it was read: nothing readable is at stake.
+        return moveAside(aside);
+    }
+    if (damaged.status != BoundedFile::Status::Read) {
+        errno = damaged.status == BoundedFile::Status::Failed    ? damaged.error
+                : damaged.status == BoundedFile::Status::Missing ? ENOENT
+                                                                 : EINVAL;
+        lastError_ = "cannot read it: " + errorText(errno);
+        return false;
+    }
+    int to = -1;
+    bool created = false;
+    const auto abandon = [&](const char* what) {
+        const int error = errno;
+        lastError_ = std::string(what) + ": " + errorText(error);
+        if (to >= 0) {
+            ::close(to);
+        }
+        if (created) {
+            ::unlink(aside.c_str());
+        }
+        errno = error;
+        return false;
+    };
+    if ((errno = hook(DiskStep::CopyAside, aside)) != 0 ||
+        (to = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)) < 0) {
+        return abandon("cannot create the copy");
+    }
+    created = true;
+    if (!writeAll(to, damaged.bytes.data(), damaged.bytes.size())) {
+        return abandon("cannot write the copy");
+    }
+    if ((errno = hook(DiskStep::SyncAside, aside)) != 0 || ::fsync(to) != 0) {
+        return abandon("cannot sync the copy");
+    }
+    const int closed = ::close(to);
+    to = -1;
+    if (closed != 0) {
+        return abandon("cannot write the copy");
+    }
+    // The copy's name must be on disk before the new store replaces the original.
+    if (!syncFolder()) {
+        return abandon("cannot sync the folder");
+    }
+    return true;
+}
+
+bool SettingsStore::syncFolder() const {
+    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return false;
+    }
+    // Some file systems cannot sync a folder at all (EINVAL); there a rename is as durable as it gets.
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    return synced;
+}
+
 // Temporary files are named "<file>.tmp-<pid>-<n>"; one whose process is gone was left by a kill.
-// The plain "<file>.tmp" of earlier versions is always a leftover.
+// The plain "<file>.tmp" of earlier versions is always a leftover. A folder that cannot be listed is
+// reported; what it holds stays.
 void SettingsStore::removeLeftoverTemporaries() const {
     DIR* folder = ::opendir(folder_.c_str());
     if (folder == nullptr) {
+        logDebug("settings", "cannot list the folder %s to remove leftover temporary files: %s",
+                 folder_.c_str(), errorText(errno).c_str());
         return;
     }
     const std::string prefix = fileName(path_) + ".tmp";
-    while (const dirent* entry = ::readdir(folder)) {
+    for (;;) {
+        errno = 0;
+        const int injected = hook(DiskStep::ListFolder, folder_);
+        const dirent* entry = injected != 0 ? nullptr : ::readdir(folder);
+        if (entry == nullptr) {
+            // A large folder on a 32-bit build without 64-bit offsets fails here with EOVERFLOW.
+            if (const int error = injected != 0 ? injected : errno; error != 0) {
+                logDebug("settings", "cannot list the folder %s to remove leftover temporary files: %s",
+                         folder_.c_str(), errorText(error).c_str());
+            }
+            break;
+        }
         const std::string name = entry->d_name;
         if (name.rfind(prefix, 0) != 0) {
             continue;
@@ -406,6 +456,12 @@ std::string SettingsStore::serialize() const {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(kRootName);
     for (const auto& [key, value] : values_) {
+        // Keys from the file are checked as they are read; one set by a caller could still hold bytes
+        // that would make the whole file unreadable.
+        if (!SettingsFileScanner::isWritableKey(key)) {
+            logDebug("settings", "a key that is not UTF-8 text is not saved");
+            continue;
+        }
         const bool isBool = value.type == Type::Boolean;
         pugi::xml_node entry = root.append_child(isBool ? kBoolName : kIntName);
         entry.append_attribute("key").set_value(key.c_str());
@@ -423,9 +479,9 @@ bool SettingsStore::flush() {
         return fail("no settings file is open");
     }
     if (savingOff_) {
-        return fail("saving is off: " + path_ + " could not be read, so it is not replaced");
+        return fail("saving is off: " + savingOffCause_);
     }
-    if (damagedFilePending_ && !moveDamagedFileAside()) {
+    if (damagedFilePending_ && !keepDamagedFile()) {
         return false;
     }
     const std::string text = serialize();
@@ -473,18 +529,8 @@ bool SettingsStore::flush() {
     if ((errno = hook(DiskStep::Write, temporary)) != 0) {
         return abandon("cannot write");
     }
-    for (size_t written = 0; written < text.size();) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            if (count == 0) {
-                errno = ENOSPC;
-            }
-            return abandon("cannot write");
-        }
-        written += static_cast<size_t>(count);
+    if (!writeAll(fd, text.data(), text.size())) {
+        return abandon("cannot write");
     }
     if ((errno = hook(DiskStep::SyncFile, temporary)) != 0 || ::fsync(fd) != 0) {
         return abandon("cannot sync");
@@ -531,7 +577,9 @@ void SettingsStore::reset() {
     keptAsidePath_.clear();
     lastError_.clear();
     damagedFilePending_ = false;
+    damagedFileTooLarge_ = false;
     savingOff_ = false;
+    savingOffCause_.clear();
     writeHook_ = nullptr;
 }
 

@@ -17,17 +17,26 @@
 // Damaged files are never fatal and never silently overwritten. A file is damaged when open() cannot
 // make sense of all of it: cut short, not XML, another program's XML, anything after the root or a
 // second root, an entry of an unknown type, a value that is not whole (an int is an optional sign and
-// digits, within 32 bits; a bool is true or false; nothing else, NUL bytes included), a key given
-// twice, or a file larger than kLargestFile (not read at all). open() then keeps what it can read,
-// moves the file aside as "<file>.corrupt-<unix time>" and at once writes what it kept as a good store,
-// so a kill before the next save loses nothing that was readable; an unreadable value counts as absent
-// and the caller's default applies. A value read with the other type than the file gives it (a bool
-// where an int is asked for) also reads as absent, and the file then counts as damaged too: the next
-// flush moves it aside before writing.
+// digits, within 32 bits; a bool is true or false; nothing else, NUL bytes included), a key that is not
+// UTF-8 text, a key given twice, or a file larger than kLargestFile (not read at all). open() then reads
+// it entry by entry (SettingsFileScanner): every entry whose own bytes are intact counts, wherever the
+// damage is, and the damage costs only the entries it touches. It keeps a copy of the damaged bytes as
+// "<file>.corrupt-<unix time>" (a new file, synced; a file too large to read is moved there instead)
+// and then saves what it read over the damaged file the way flush() does, so the folder is never
+// without a store: a kill, a full disk or a failure at any step leaves either the damaged file, read
+// again at the next start, or the repaired one. An unreadable entry counts as absent and the caller's
+// default applies. A value read with the other type than the file gives it (a bool where an int is
+// asked for) also reads as absent, and the file then counts as damaged too: the next flush keeps a copy
+// before writing.
+//
+// Entries with keys the caller never asks for (a newer version's) are kept and written back. No flush
+// writes a file that is not well-formed XML: a key that is not UTF-8 text is never written.
 //
 // A file that cannot be read at all (no permission, an I/O error, a folder or a pipe where the file
 // should be) is not damage: nothing is moved, the values start empty (defaults), and saving is off for
-// the life of the store, so no later flush replaces a good file that could not be read.
+// the life of the store, so no later flush replaces a good file that could not be read. A folder in
+// which no file can be made (read-only, no permission) also turns saving off at open(), once, with the
+// values read from the file kept.
 //
 // One process-wide store, instance(), used on the main thread only. Other instances may be made (tests
 // use them to look at a file); each flush writes its whole store, so of two stores flushing one file
@@ -44,10 +53,22 @@ namespace engine {
 
 class SettingsStore {
 public:
-    // The steps that change the disk, as seen by a write hook: moving a damaged file aside (open, or a
-    // flush retrying it), then the steps of a flush in order.
-    // Read is the one step that only reads: opening and reading the store file in open().
-    enum class DiskStep { Read, MoveAside, CreateTemporary, Write, SyncFile, Rename, SyncFolder };
+    // The steps that touch the disk, as seen by a write hook, in the order open() takes them: reading
+    // the store file, checking that its folder takes new files, listing the folder (once per entry
+    // read) for leftover temporary files, keeping a damaged file aside (copying it, or moving one too
+    // large to read, then syncing the copy), and the steps of a flush.
+    enum class DiskStep {
+        Read,
+        CheckFolder,
+        ListFolder,
+        CopyAside,
+        SyncAside,
+        CreateTemporary,
+        Write,
+        SyncFile,
+        Rename,
+        SyncFolder
+    };
     // Asked before each step with the file the step works on. 0 lets the step run; an errno value
     // makes it fail as if its system call had returned that error. Lets tests produce a full disk, a
     // read-only folder or an unreadable file without privileges.
@@ -70,6 +91,8 @@ public:
         std::vector<Entry> entries;
         // False when anything in the file is damaged (see above).
         bool whole = true;
+        // Larger than kLargestFile: not read at all.
+        bool tooLarge = false;
         // Why an Unreadable file could not be read.
         std::string error;
     };
@@ -83,16 +106,17 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Forgets the values in memory and loads `filePath`, creating its folder when needed. A missing file
-    // is an empty store; a damaged one is moved aside (see above), its readable values kept and written
-    // back as a good store. Returns false when the store cannot be used as asked: the path is empty,
-    // its folder cannot be created, the file cannot be read (saving is then off), a damaged file cannot
-    // be moved aside (a later flush tries that again before writing) or the recovered values cannot be
-    // written (a later flush tries again). lastError() then says why; the values read so far stay
-    // usable either way. Temporary files left by killed saves are removed.
+    // is an empty store; a damaged one is copied aside (see above) and its intact values saved over it.
+    // Returns false when the store cannot be used as asked: the path is empty, its folder cannot be
+    // created, the file cannot be read or the folder takes no new file (saving is then off), a damaged
+    // file cannot be copied aside (it stays as it is; a later flush tries again before writing) or the
+    // recovered values cannot be written (the damaged file stays; a later flush tries again).
+    // lastError() then says why; the values read so far stay usable either way. Temporary files left
+    // by killed saves are removed.
     bool open(const std::string& filePath);
     // The file given to the last open(), or empty.
     const std::string& getPath() const { return path_; }
-    // Where a damaged file was moved since the last open(), or empty when nothing was moved.
+    // Where a copy of a damaged file was kept since the last open(), or empty when none was.
     const std::string& getKeptAsidePath() const { return keptAsidePath_; }
     // True when the file could not be read and flush() refuses to write.
     bool isSavingOff() const { return savingOff_; }
@@ -127,7 +151,10 @@ private:
     };
 
     static FileContents readFileWith(const std::string& path, const WriteHook& hook);
-    bool moveDamagedFileAside();
+    bool keepDamagedFile();
+    bool copyAside(const std::string& aside);
+    bool moveAside(const std::string& aside);
+    bool syncFolder() const;
     void removeLeftoverTemporaries() const;
     void noteWrongType(const std::string& key) const;
     bool fail(const std::string& message);
@@ -141,7 +168,10 @@ private:
     std::string lastError_;
     // Set from the const getters when they meet a value of the other type from the file.
     mutable bool damagedFilePending_ = false;
+    bool damagedFileTooLarge_ = false;
     bool savingOff_ = false;
+    // Why saving is off, for the failures of later flushes.
+    std::string savingOffCause_;
     WriteHook writeHook_;
 };
 

@@ -5,8 +5,8 @@
 // nothing for it. The node tag still holds the gun type that fired it (the spark follows it).
 //
 // The play layer makes it in its shot code, puts it in a carrier node and, for ordinary bullets,
-// keeps it in bulletArray. `paid` is the gold taken for it (0 for a free shot), which is what a
-// removal without a flight's end gives back.
+// keeps it in bulletArray. `paid` is the gold taken for it (0 for a free shot): a removal without a
+// flight's end gives it back, with the unit of stock that a paid shot of guns 1..5 took.
 #pragma once
 
 #include "engine/2d/Sprite.h"

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/2d/Sprite.h"
+#include "game/actors/Bullet.h"
 #include "game/events/EventSender.h"
 
 #include <cstdint>
@@ -74,6 +75,10 @@ public:
     int32_t value = 100;
     // Guard mode: the flower this thief is taking (not owned); set and read by the play layer.
     engine::Sprite* flower = nullptr;
+    // The rules of the shot that hurt it last, set by the play layer as each hit is dealt
+    // (`isHitByShot` from the first): a kill by a hit is paid by the shot that made it.
+    Bullet::Shot hitBy;
+    bool isHitByShot = false;
 
 public:
     // Use the create factories; public only so that they can allocate.

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/app/AppManager.h"
+#include "game/app/DigitLabels.h"
 
 #include <string>
 #include <utility>
@@ -58,7 +59,8 @@ void GunButton::initBulletNum() {
     if (const int32_t* stock = AppManager::sharedInstance()->bulletStock(id)) {
         bulletNum = *stock;
     }
-    bulletNumLabel = engine::NumberLabel::create(std::to_string(bulletNum), "num/beautyNum.png", 20, 26, '0');
+    // A stored stock may be negative: the label draws it with the atlas's minus.
+    bulletNumLabel = digit_labels::create(std::to_string(bulletNum), "num/beautyNum.png", 20, 26);
     if (bulletNumLabel == nullptr) {
         return;
     }

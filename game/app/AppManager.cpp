@@ -70,7 +70,8 @@ void AppManager::saveAll() {
         store.setInt(slot.key, this->*slot.field);
     }
     // The store keeps the values for the next attempt; the player loses nothing while the game runs.
-    if (!store.flush()) {
+    // With saving off the store has said so once already.
+    if (!store.flush() && !store.isSavingOff()) {
         engine::logDebug("AppManager", "settings not saved: %s", store.lastError().c_str());
     }
 }

@@ -65,6 +65,9 @@ public:
     void createGunButton();
     // The bet button, the cost panel and the heads-up menu.
     void createButOther();
+    // Places (and, for the widest figures, scales) the gold label so that it never covers the coin
+    // icon of its panel; setGoldNum calls it whenever the figure changes.
+    void fitGoldLabel();
 
     // --- bet multiplier and gold (PlayGold.cpp) ---
     void menuFanBeiCallback(engine::Object* sender);
@@ -90,7 +93,7 @@ public:
     // End of a walk: the zombie leaves without reward.
     void makeEnemyOver(engine::Node* enemy);
     // Removes every live bullet and zombie at once (the rocket and coins in flight go on); each
-    // bullet gives back the gold paid for it.
+    // paid bullet is given back whole: its gold, and its unit of stock to the gun that fired it.
     void removeAllEnemy();
 
     // --- shooting (PlayShooting.cpp) ---
@@ -183,7 +186,8 @@ public:
     // What the refill of gun `type` costs: kBuDanShots x its cost per shot at x1 (0 for gun 0 and
     // unknown types).
     static int buDanPrice(int type);
-    // Whether a tap on `button` offers its refill: a gun of 1..5 whose stock is 0, outside the modes.
+    // Whether a tap on `button` offers its refill: a gun of 1..5 whose stock is 0 or below (a stored
+    // negative stock), outside the modes. Buying sets the stock to kBuDanShots.
     bool offersBuDan(const GunButton* button) const;
     // Pauses the field and opens the refill offer of gun `type` at z 99; nothing while paused.
     void createBuDanKuang(int type);
@@ -273,11 +277,11 @@ private:
     void removeBullet(Bullet* bullet);
     // Gun button of gun `type`, or null.
     GunButton* findGunButton(int type) const;
-    // Hurts `enemy` with the shot's power; a kill is paid at the shot's multiplier. The zombie may
-    // leave the field meanwhile.
+    // Hurts `enemy` with the shot's power and marks it hit by that shot, whose multiplier pays its
+    // kill. The zombie may leave the field meanwhile.
     void hurtEnemy(Enemy* enemy, const Bullet::Shot& rules);
-    // The gold of one kill of a zombie worth `value`.
-    int reward(int value) const;
+    // The gold of the kill of `enemy`.
+    int reward(const Enemy& enemy) const;
     // Tests one bullet against the zombies by the rules it carries; true when the bullet was used
     // up (and removed).
     bool hitTestBullet(Bullet* bullet);
@@ -289,9 +293,6 @@ private:
     // to `onEvent`; a null dialog resumes the field instead (PlayDaZhao.cpp).
     void showBuyKuang(BuyKuang* dialog, void (Play::*onEvent)(const Event&, const EventResult*));
 
-    // The multiplier of the shot whose hit is being dealt (0: none); a kill reported meanwhile is
-    // paid at it.
-    int32_t killMultiplier_ = 0;
     // The gold of the centre coins still flying.
     int64_t goldInFlight_ = 0;
     // Stomps started and not yet ended; inDaZhao holds while any runs.

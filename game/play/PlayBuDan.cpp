@@ -1,7 +1,8 @@
-// Refilling the guns: a tap on the button of a gun whose stock is 0 (guns 1 to 5, outside the
-// modes) opens the refill offer, a confirmation dialog of 25 shots for 25 times the gun's cost per
-// shot at x1, whatever the bet. OK buys when the gold covers the price: the gold goes at once, the
-// button pops with its new stock and everything is saved; close declines. The field is paused while
+// Refilling the guns: a tap on the button of a gun whose stock is 0 or below (guns 1 to 5, outside
+// the modes; a stored stock may be negative) opens the refill offer, a confirmation dialog of 25
+// shots for 25 times the gun's cost per shot at x1, whatever the bet. OK buys when the gold covers
+// the price: the gold goes at once, the stock becomes 25 (the button pops with it) and everything is
+// saved; close declines. The field is paused while
 // the offer is open, as under every dialog.
 //
 // An app can also hand out gold and shots (its shop, a reward): grantGold and addBullets act at
@@ -26,7 +27,7 @@ int Play::buDanPrice(int type) {
 }
 
 bool Play::offersBuDan(const GunButton* button) const {
-    return button != nullptr && button->id > 0 && button->id < Gun::kTypeCount && button->bulletNum == 0 &&
+    return button != nullptr && button->id > 0 && button->id < Gun::kTypeCount && button->bulletNum <= 0 &&
            !inCaiJin && !inShouHu;
 }
 
@@ -52,7 +53,13 @@ void Play::onBuDanEvent(const Event& event, const EventResult* /*result*/) {
         // At once into the settings object (the frame's copy may not run yet, see onShopEvent), and
         // saved with the new stock: a purchase survives whatever comes next.
         setGoldNum(goldNum);
-        addBullets(type, kBuDanShots);
+        // A refill fills the gun: a negative stock is not carried into it.
+        if (GunButton* button = findGunButton(type)) {
+            button->setBulletNum(kBuDanShots); // pops, and stores the stock
+        }
+        if (int32_t* stock = AppManager::sharedInstance()->bulletStock(type)) {
+            *stock = kBuDanShots;
+        }
         AppManager::sharedInstance()->saveAll();
     }
     tunResumeLayer(this);

@@ -6,6 +6,7 @@
 #include "game/actors/GunButton.h"
 #include "game/app/DigitLabels.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,10 @@ constexpr engine::Vec2 kBackgroundPosition{400, 240};
 constexpr const char* kGoldPanel = "play/Bg_gold.png";
 constexpr engine::Vec2 kGoldPanelPosition{111, 28};
 constexpr const char* kGoldDigits = "num/ownGoldNum.png";
+// The gold panel's figure stands between the coin icon and the panel's right rim (shares of the
+// panel's width: the coin ends at 0.23, the figure's recess spans 0.25 to 0.96).
+constexpr float kGoldSlotLeft = 0.25f;
+constexpr float kGoldSlotRight = 0.96f;
 constexpr const char* kCostPanel = "play/payGoldBg.png";
 constexpr const char* kCostDigits = "num/beautyNum.png";
 constexpr float kCostLabelX = 0.77f;
@@ -107,6 +112,27 @@ void Play::createItem() {
         panel->addChild(goldNumLabel, kZPanelLabel);
         goldNumLabel->setString("0");
     }
+}
+
+void Play::fitGoldLabel() {
+    const engine::Node* panel = goldNumLabel != nullptr ? goldNumLabel->getParent() : nullptr;
+    if (panel == nullptr) {
+        return;
+    }
+    const engine::Size size = panel->getContentSize();
+    const float width = goldNumLabel->getContentSize().width;
+    if (size.width <= 0 || width <= 0) {
+        return; // an empty panel has no coin to keep clear: the figure stays at its centre
+    }
+    // Centred on the panel while it fits there; pushed right when it would reach the coin, and
+    // scaled down only when it is wider than the whole recess (from ten digits with a minus).
+    const float left = size.width * kGoldSlotLeft;
+    const float right = size.width * kGoldSlotRight;
+    const float scale = std::min(1.0f, (right - left) / width);
+    const float half = width * scale * 0.5f;
+    const float x = std::min(std::max(size.width * 0.5f, left + half), right - half);
+    goldNumLabel->setScale(scale);
+    goldNumLabel->setPosition(x, size.height * 0.5f);
 }
 
 void Play::createGunButton() {

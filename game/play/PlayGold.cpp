@@ -73,6 +73,7 @@ void Play::setGoldNum(int value) {
         std::string text = decimal(value);
         if (goldNumLabel->getString() != text) {
             goldNumLabel->setString(text);
+            fitGoldLabel();
         }
     }
     // Stored even without a label: what the app saves when it goes to the background or exits must

@@ -142,12 +142,11 @@ bool Play::hitTestBullet(Bullet* bullet) {
 
 void Play::hurtEnemy(Enemy* enemy, const Bullet::Shot& rules) {
     // A zombie that dies at once (kinds 14..18) is removed from the field inside hurt(); it lives
-    // until the call has returned. A kill reported meanwhile is paid at the shot's multiplier.
+    // until the call has returned. A kill reported meanwhile is paid by the shot it carries.
     engine::KeepAlive keep(enemy);
-    const int32_t outer = killMultiplier_;
-    killMultiplier_ = rules.multiplier;
+    enemy->hitBy = rules;
+    enemy->isHitByShot = true;
     enemy->hurt(rules.power);
-    killMultiplier_ = outer;
 }
 
 void Play::showBulletSpark(int type, float x, float y, const Bullet::Shot& rules) {
@@ -196,7 +195,7 @@ void Play::explode(engine::Sprite* spark, float areaFraction, const Bullet::Shot
     }
 }
 
-int Play::reward(int value) const {
+int Play::reward(const Enemy& enemy) const {
     if (inCaiJin) {
         return kCaiJinReward;
     }
@@ -204,11 +203,11 @@ int Play::reward(int value) const {
         return kShouHuReward;
     }
     if (inDaZhao) {
-        return value;
+        return enemy.value;
     }
-    // The multiplier the killing shot was paid at; a kill outside any shot takes the bet of now.
-    const int32_t multiplier = killMultiplier_ > 0 ? killMultiplier_ : betMultiplier();
-    return static_cast<int>(static_cast<float>(value) * static_cast<float>(multiplier));
+    // The multiplier the killing shot was paid at; a zombie no shot ever hurt takes the bet of now.
+    const int32_t multiplier = enemy.isHitByShot ? enemy.hitBy.multiplier : betMultiplier();
+    return static_cast<int>(static_cast<float>(enemy.value) * static_cast<float>(multiplier));
 }
 
 void Play::onEvent_Enemy(const Event& event, const EventResult* /*result*/) {
@@ -217,7 +216,7 @@ void Play::onEvent_Enemy(const Event& event, const EventResult* /*result*/) {
         return;
     }
     if (event.type == Enemy::kEventKilled) {
-        showGoldAct(reward(enemy->value), enemy->getPositionX(),
+        showGoldAct(reward(*enemy), enemy->getPositionX(),
                     enemy->getPositionY() + enemy->getContentSize().height);
         if (inCaiJin && caiJinLayer != nullptr) {
             countCaiJinKill();

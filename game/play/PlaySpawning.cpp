@@ -194,9 +194,14 @@ void Play::removeAllEnemy() {
             if (bullet == nullptr) {
                 break;
             }
-            // Taken away before its flight could end: what was paid for it comes back.
-            addGold(bullet->shot.paid);
+            // Taken away before its flight could end: the shot comes back whole. A paid shot of a
+            // gun with a stock took one unit of it (a free one, in the bonus mode, took none).
+            const Bullet::Shot shot = bullet->shot;
             removeBullet(bullet);
+            addGold(shot.paid);
+            if (shot.paid > 0) {
+                addBullets(shot.gunType, 1);
+            }
         }
     }
     if (enemyArray != nullptr) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -205,6 +206,62 @@ TEST(AutoplayTest, GunAndBetAskedForAreTheOnlyOnesPlayed) {
             }
         }
         EXPECT_GT(shots, 0);
+    }
+}
+
+// The random player with only the gun or only the bet asked for holds that one and still plays the
+// other: fixing one blocks only its own buttons. Every run's rows add up to its totals.
+TEST(AutoplayTest, AGunOrABetAskedForAloneHoldsOnlyItself) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int gun; // -1: any
+        int bet; // 0: any
+    };
+    const Case cases[] = {{"bet 50", {"--bet", "50", "--seed", "3"}, -1, 50},
+                          {"gun 3", {"--gun", "3", "--seed", "1"}, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string report = dir.file("report.json");
+        std::vector<std::string> args = {
+            "--headless", "--autoplay", "4", "--policy", "random", "--assets", desktop_test::assetDir(),
+            "--report",   report};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const desktop_test::ProgramResult result = desktop_test::runProgram(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const json parsed = json::parse(test::readFile(report), nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded());
+        const json& run = parsed["perRun"][0];
+        EXPECT_TRUE(run["failure"].is_null()) << run["failure"];
+        std::set<int> guns;
+        std::set<int> bets;
+        long long shots = 0;
+        long long spent = 0;
+        long long won = 0;
+        for (const json& account : run["byGunAndBet"]) {
+            EXPECT_GT(account["shots"].get<long long>(), 0) << "a row without shots: " << account;
+            guns.insert(account["gun"].get<int>());
+            bets.insert(account["bet"].get<int>());
+            shots += account["shots"].get<long long>();
+            spent += account["spent"].get<long long>();
+            won += account["won"].get<long long>();
+        }
+        for (const auto& [name, account] : run["byFeature"].items()) {
+            shots += account["shots"].get<long long>();
+            spent += account["spent"].get<long long>();
+            won += account["won"].get<long long>();
+        }
+        EXPECT_EQ(shots, run["shotsFired"].get<long long>());
+        EXPECT_EQ(spent, run["goldSpentOnShots"].get<long long>());
+        EXPECT_EQ(won, run["goldWonByKills"].get<long long>());
+        if (c.gun >= 0) {
+            EXPECT_EQ(guns, std::set<int>{c.gun});
+            EXPECT_GT(bets.size(), 1u) << "the bet button was never pressed";
+        } else {
+            EXPECT_EQ(bets, std::set<int>{c.bet});
+            EXPECT_GT(guns.size(), 1u) << "the gun buttons were never pressed";
+        }
     }
 }
 

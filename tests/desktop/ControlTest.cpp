@@ -1,6 +1,6 @@
 // --control: every command on standard input gets exactly one JSON line back, errors included;
-// blank and comment lines get none. `quit` ends the run through the game's exit (saved); the end of
-// the input ends it like kill (nothing saved).
+// blank and comment lines get none. `quit` ends the run through the game's exit (saved), and so do
+// the end of the input and a reader of the answers that goes away.
 #include "GameScript.h"
 #include "desktop/automation/GameState.h"
 #include "engine/platform/FolderLock.h"
@@ -8,15 +8,29 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 using nlohmann::json;
 
+std::vector<std::string> controlArgs(const test::TempDir& data) {
+    return {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()};
+}
+
 desktop_test::ProgramResult control(const test::TempDir& data, const std::string& input) {
-    return desktop_test::runProgram(
-        {"--headless", "--control", "--assets", desktop_test::assetDir(), "--data-dir", data.path()}, input);
+    return desktop_test::runProgram(controlArgs(data), input);
+}
+
+// A second game on a taken data folder says so and exits without a word on standard output.
+void expectRefusedAsTaken(const test::TempDir& data) {
+    const desktop_test::ProgramResult second = control(data, "state\nquit\n");
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.out.empty()) << second.out;
+    EXPECT_NE(second.err.find("another garden-siege is using the data folder " + data.path()),
+              std::string::npos)
+        << second.err;
 }
 
 TEST(ControlTest, AnswersEveryCommandWithOneJsonLine) {
@@ -50,7 +64,7 @@ TEST(ControlTest, AnswersEveryCommandWithOneJsonLine) {
     EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["gold"], 500);
 }
 
-TEST(ControlTest, TheEndOfTheInputEndsLikeKill) {
+TEST(ControlTest, TheEndOfTheInputEndsAsTheGamesExitAndSaves) {
     test::TempDir data;
     // The last line has no newline: it still counts.
     const desktop_test::ProgramResult result =
@@ -60,8 +74,43 @@ TEST(ControlTest, TheEndOfTheInputEndsLikeKill) {
     const json state = json::parse(result.lines()[5])["state"];
     EXPECT_EQ(state["settings"]["soundEnabled"], false);
     EXPECT_EQ(state["store"]["sound_enabled"], true) << "saved on the way into the background";
-    EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["sound_enabled"], true)
-        << "the end of the input saved nothing";
+    EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["sound_enabled"], false)
+        << "the end of the input is the game's exit";
+}
+
+// A reader that goes away (`garden-siege --control | head -3`) ends the session, never the process
+// by SIGPIPE: the gold spent before it is saved.
+TEST(ControlTest, AClosedOutputEndsTheSessionAsTheGamesExitAndSaves) {
+    test::TempDir data;
+    desktop_test::LiveProgram game(controlArgs(data));
+    ASSERT_TRUE(game.started());
+    game.send("wait 1\npress start/but_soundOn.png\nstep 1\n");
+    for (int answer = 0; answer < 3; ++answer) {
+        const std::optional<std::string> line = game.readLine();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(json::parse(*line), json({{"ok", true}}));
+    }
+    game.closeOutput();
+    // Its input stays open: only the failed answer can end the session.
+    game.send("state\n");
+    EXPECT_EQ(game.wait(), 0) << "not killed by SIGPIPE";
+    EXPECT_EQ(GameState::readStoreFile(data.file("settings.xml"))["sound_enabled"], false);
+}
+
+// The lock holds the folder itself: deleting its lock file while a game runs lets no second one in.
+TEST(ControlTest, ADataFolderStaysLockedWhenItsLockFileIsDeleted) {
+    test::TempDir data;
+    desktop_test::LiveProgram first(controlArgs(data));
+    ASSERT_TRUE(first.started());
+    first.send("step 1\n");
+    ASSERT_TRUE(first.readLine());
+    std::filesystem::remove(data.file(engine::FolderLock::kFileName));
+
+    expectRefusedAsTaken(data);
+
+    first.send("quit\n");
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(control(data, "quit\n").exitCode, 0) << "free again once the first has ended";
 }
 
 // A damaged settings file is no reason to stop: the game starts from the defaults, says so, and the
@@ -124,17 +173,46 @@ TEST(ControlTest, AnUnreadableSettingsFileIsLeftAloneAndSavingIsOff) {
     }
 }
 
+// A data folder that takes no new file (read-only, or another user's): the game runs on the settings
+// it holds, says once that it saves nothing, and leaves the folder as it was.
+TEST(ControlTest, AReadOnlyDataFolderRunsWithSavingOffAndOneMessage) {
+    test::TempDir data;
+    ASSERT_TRUE(
+        test::writeFile(data.file("settings.xml"), "<settings><int key=\"gold\">777</int></settings>"));
+    namespace fs = std::filesystem;
+    fs::permissions(data.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // Root writes into any folder: the game then runs as nobody.
+    std::vector<std::string> launcher;
+    if (::geteuid() == 0) {
+        launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+    const desktop_test::ProgramResult result =
+        desktop_test::runProgram(controlArgs(data), "wait 1\nbackground\nstate\nquit\n", {}, launcher);
+    fs::permissions(data.path(), fs::perms::owner_all);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.lines().size(), 4u) << result.out;
+    EXPECT_EQ(json::parse(result.lines()[2])["state"]["settings"]["gold"], 777);
+    size_t messages = 0;
+    for (size_t at = result.err.find("saves nothing"); at != std::string::npos;
+         at = result.err.find("saves nothing", at + 1)) {
+        ++messages;
+    }
+    EXPECT_EQ(messages, 1u) << result.err;
+    EXPECT_NE(result.err.find("cannot save into the folder " + data.path() + ": Permission denied"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("not saved"), std::string::npos) << result.err;
+    EXPECT_EQ(fs::directory_iterator(data.path())->path().filename(), "settings.xml");
+    EXPECT_EQ(test::readFile(data.file("settings.xml")), "<settings><int key=\"gold\">777</int></settings>");
+}
+
 // A second game on the same data folder would save over the first one's progress.
 TEST(ControlTest, ASecondProgramOnTheSameDataFolderSaysSoAndExits) {
     test::TempDir data;
     engine::FolderLock first;
     ASSERT_TRUE(first.lock(data.path())) << first.error();
-    const desktop_test::ProgramResult second = control(data, "state\nquit\n");
-    EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.out.empty()) << second.out;
-    EXPECT_NE(second.err.find("another garden-siege is using the data folder " + data.path()),
-              std::string::npos)
-        << second.err;
+    expectRefusedAsTaken(data);
     EXPECT_FALSE(std::filesystem::exists(data.file("settings.xml")));
 
     first.unlock();
@@ -158,7 +236,8 @@ TEST(ControlTest, BytesThatAreNotUtf8GetOneAnswerEach) {
     EXPECT_EQ(json::parse(lines[2])["error"], "the line is not UTF-8: 'step 1 \xEF\xBF\xBD\xEF\xBF\xBD'");
     const json state = json::parse(lines[3])["state"];
     EXPECT_EQ(state["settings"]["gold"], 7);
-    EXPECT_EQ(state["store"]["g\xEF\xBF\xBDld"], 1);
+    // A key that is not UTF-8 is damage: not read, never written back.
+    EXPECT_EQ(state["store"], json({{"gold", 7}}));
     EXPECT_EQ(json::parse(lines[4]), json({{"ok", true}}));
 }
 

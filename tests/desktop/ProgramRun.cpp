@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -96,7 +97,7 @@ std::vector<std::string> ProgramResult::lines() const {
 }
 
 ProgramResult runProgram(const std::vector<std::string>& args, const std::string& input,
-                         const Environment& environment) {
+                         const Environment& environment, const std::vector<std::string>& launcher) {
     ProgramResult result;
     int in[2];
     int out[2];
@@ -113,7 +114,8 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
-    std::vector<std::string> argv = {GS_PROGRAM};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(GS_PROGRAM);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envp = childEnvironment(environment);
     std::vector<char*> argvPointers = pointers(argv);
@@ -123,7 +125,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
     signal(SIGPIPE, SIG_IGN);
     pid_t child = 0;
     const int spawned =
-        posix_spawn(&child, GS_PROGRAM, &actions, nullptr, argvPointers.data(), envpPointers.data());
+        posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envpPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -141,6 +143,108 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+LiveProgram::LiveProgram(const std::vector<std::string>& args) {
+    int in[2];
+    int out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        return;
+    }
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<std::string> argv = {GS_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> envp = childEnvironment({});
+    std::vector<char*> argvPointers = pointers(argv);
+    std::vector<char*> envpPointers = pointers(envp);
+    signal(SIGPIPE, SIG_IGN);
+    pid_t child = 0;
+    if (posix_spawn(&child, GS_PROGRAM, &actions, nullptr, argvPointers.data(), envpPointers.data()) == 0) {
+        pid_ = child;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+}
+
+LiveProgram::~LiveProgram() {
+    closeInput();
+    closeOutput();
+    if (pid_ > 0) {
+        wait();
+    }
+}
+
+void LiveProgram::send(const std::string& text) {
+    for (size_t written = 0; in_ >= 0 && written < text.size();) {
+        const ssize_t n = write(in_, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+}
+
+std::optional<std::string> LiveProgram::readLine() {
+    while (out_ >= 0) {
+        if (const size_t newline = pending_.find('\n'); newline != std::string::npos) {
+            std::string line = pending_.substr(0, newline);
+            pending_.erase(0, newline + 1);
+            return line;
+        }
+        pollfd ready{out_, POLLIN, 0};
+        if (poll(&ready, 1, 60'000) <= 0) {
+            return std::nullopt;
+        }
+        char chunk[4096];
+        const ssize_t n = read(out_, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        pending_.append(chunk, static_cast<size_t>(n));
+    }
+    return std::nullopt;
+}
+
+void LiveProgram::closeOutput() {
+    if (out_ >= 0) {
+        close(out_);
+        out_ = -1;
+    }
+}
+
+void LiveProgram::closeInput() {
+    if (in_ >= 0) {
+        close(in_);
+        in_ = -1;
+    }
+}
+
+int LiveProgram::wait() {
+    if (pid_ <= 0) {
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string assetDir() {

@@ -5,7 +5,10 @@
 #include "desktop/automation/GameState.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +147,78 @@ TEST(ScriptRunTest, AFailingCommandStopsTheScriptWithItsLine) {
               std::string::npos)
         << result.err;
     EXPECT_TRUE(script.states().empty());
+}
+
+} // namespace
+
+namespace {
+
+struct RefusedScript {
+    const char* name;
+    // Makes the script in `folder`; returns its path.
+    std::function<std::string(const test::TempDir& folder)> make;
+    const char* message;
+};
+
+// A file that cannot be a script is refused before anything runs: no flood of errors, no gigabytes
+// read, no silent success.
+TEST(ScriptRunTest, AFileThatCannotBeAScriptIsRefusedWithStatus2) {
+    const RefusedScript cases[] = {
+        {"endless random bytes", [](const test::TempDir&) { return std::string("/dev/urandom"); },
+         "it is not a regular file"},
+        {"endless zeros", [](const test::TempDir&) { return std::string("/dev/zero"); },
+         "it is not a regular file"},
+        {"a pipe",
+         [](const test::TempDir& folder) {
+             EXPECT_EQ(::mkfifo(folder.file("pipe").c_str(), 0644), 0);
+             return folder.file("pipe");
+         },
+         "it is not a regular file"},
+        {"a folder", [](const test::TempDir& folder) { return folder.path(); },
+         "File is actually a directory"},
+        {"missing", [](const test::TempDir& folder) { return folder.file("missing.txt"); },
+         "File does not exist"},
+        {"too large",
+         [](const test::TempDir& folder) {
+             EXPECT_TRUE(test::writeFile(folder.file("huge.txt"), "step 1\n"));
+             EXPECT_EQ(::truncate(folder.file("huge.txt").c_str(), off_t{65} << 20), 0);
+             return folder.file("huge.txt");
+         },
+         "it is larger than 64 MiB"},
+    };
+    for (const RefusedScript& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        const std::string path = c.make(folder);
+        const desktop_test::ProgramResult result =
+            desktop_test::runProgram({"--headless", "--script", path, "--assets", desktop_test::assetDir(),
+                                      "--data-dir", folder.path()});
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(path), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder.file("settings.xml"))) << "the game never started";
+    }
+}
+
+TEST(ScriptRunTest, AScriptOfBadLinesRunsNothingAndStopsAfterAFew) {
+    std::string garbage;
+    for (int line = 0; line < 1000; ++line) {
+        garbage += "\x7f\x45\x4c\x46 binary " + std::to_string(line) + "\n";
+    }
+    GameScript script(garbage);
+    const desktop_test::ProgramResult result = script.run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("script.txt:10: "), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("script.txt:11: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("stopped reading after 10 bad lines"), std::string::npos) << result.err;
+
+    GameScript oneTypo("wait 1\nstpe 1\nquit\n");
+    const desktop_test::ProgramResult typo = oneTypo.run();
+    EXPECT_EQ(typo.exitCode, 1);
+    EXPECT_NE(typo.err.find("script.txt:2: unknown command 'stpe'"), std::string::npos) << typo.err;
+    EXPECT_EQ(typo.err.find("stopped"), std::string::npos) << typo.err;
+    EXPECT_FALSE(std::filesystem::exists(oneTypo.settingsPath())) << "nothing ran";
 }
 
 } // namespace

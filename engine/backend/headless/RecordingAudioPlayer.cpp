@@ -5,6 +5,10 @@
 namespace engine {
 
 RecordingAudioPlayer::Call& RecordingAudioPlayer::record(const char* name, const std::string& file) {
+    ++callCount_;
+    if (calls_.size() == kKeptCalls) {
+        calls_.pop_front();
+    }
     Call& call = calls_.emplace_back();
     call.name = name;
     call.file = file;
@@ -98,6 +102,7 @@ bool RecordingAudioPlayer::isEffectPaused(uint32_t effectId) const {
 
 void RecordingAudioPlayer::clear() {
     calls_.clear();
+    callCount_ = 0;
     playCounts_.clear();
 }
 

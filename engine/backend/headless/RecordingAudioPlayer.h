@@ -1,6 +1,10 @@
-// RecordingAudioPlayer: the headless audio back end. It plays nothing; it writes down every call in
+// RecordingAudioPlayer: the headless audio back end. It plays nothing; it writes down the calls in
 // order and keeps the state a real player would be in, so that tests can assert on what would have
 // been heard ("the title music loops", "the coin sound played three times").
+//
+// Memory stays flat however long a game runs: the player keeps the last kKeptCalls calls, a count of
+// all of them, and one play count per file; a session of game hours holds no more than one of
+// seconds.
 //
 // State model: the current music is the file last started by playMusic, until stopMusic; pausing keeps
 // it current and marks it paused. A file that does not exist under the asset root plays nothing (the
@@ -13,11 +17,12 @@
 
 #include "engine/platform/AudioPlayer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -49,13 +54,21 @@ public:
     void pauseAllEffects() override;
     void resumeAllEffects() override;
 
-    const std::vector<Call>& calls() const { return calls_; }
+    // How many calls are kept: enough for any test's sequence, little against a game hour's.
+    static constexpr size_t kKeptCalls = 4096;
+
+    // The last calls since clear(), oldest first: all of them until there are more than kKeptCalls.
+    const std::deque<Call>& calls() const { return calls_; }
+    // Every call since clear(), kept or not.
+    uint64_t callCount() const { return callCount_; }
     // The music started and not stopped (playing or paused), or empty.
     const std::string& currentMusic() const { return currentMusic_; }
     bool isMusicLooping() const { return musicLooping_; }
     bool isMusicPaused() const { return musicPaused_; }
     // How many playEffect calls for `file` played (returned an id) since the last clear().
     int timesPlayed(const std::string& file) const;
+    // The files that playEffect played since the last clear(), each with timesPlayed().
+    const std::map<std::string, int>& playCounts() const { return playCounts_; }
     // Looping effects that are playing or paused, with their files.
     const std::map<uint32_t, std::string>& loopingEffects() const { return loopingFiles_; }
     bool isEffectPaused(uint32_t effectId) const;
@@ -69,7 +82,8 @@ public:
 private:
     Call& record(const char* name, const std::string& file = std::string());
 
-    std::vector<Call> calls_;
+    std::deque<Call> calls_;
+    uint64_t callCount_ = 0;
     std::map<std::string, int> playCounts_;
     std::string currentMusic_;
     bool musicLooping_ = false;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,6 +18,8 @@ namespace {
 constexpr const char* kTag = "audio";
 constexpr int kFirstChannelCount = 32;
 constexpr int kMostChannels = 256;
+// Longest wait for the mixer to play out a fade: a few device buffers (23 ms each) and the ramp.
+constexpr auto kFadeWait = std::chrono::milliseconds(250);
 
 // Decodes a whole file of the installed asset source (whatever it is) in the device's format.
 Mix_Chunk* decodeAsset(const std::string& file) {
@@ -68,6 +71,13 @@ bool SdlAudioPlayer::open() {
         logDebug(kTag, "the audio device's format is not 16-bit; music will not play");
     }
     channelOwners_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannelCount)), {});
+    frequency_ = frequency;
+    outputChannels_ = channels;
+    // The ramps work on the same 16-bit samples as the limiter; on another format they stay off.
+    rampsEffects_ = limited;
+    if (!fades_) {
+        fades_ = std::make_unique<EffectFade[]>(kMostChannels);
+    }
     open_ = true;
     return true;
 }
@@ -76,6 +86,8 @@ void SdlAudioPlayer::close() {
     if (!open_) {
         return;
     }
+    // The program's exit: whatever sounds fades out over its ramp, as at every other stop.
+    fadeOutEverything(true);
     Mix_HaltChannel(-1);
     musicMixer_.uninstall();
     limiter_.uninstall();
@@ -257,6 +269,17 @@ uint32_t SdlAudioPlayer::playEffect(const std::string& file, bool loop, float /*
     const auto right = static_cast<Uint8>(255.0f * std::min(1.0f, 1.0f + pan));
     Mix_SetPanning(channel, left, right);
     Mix_Volume(channel, static_cast<int>(gain * effectLevel_ * MIX_MAX_VOLUME));
+    // The channel is idle, so its ramp is the main thread's until the stage is registered; the
+    // mixer drops the stage when the sound ends or is halted.
+    EffectFade& fade = fades_[static_cast<size_t>(channel)];
+    fade.audible = true;
+    fade.silent = false;
+    fade.gain = 1;
+    fade.step = 1.0 / std::max(1.0, std::round(SdlMusicMixer::kFadeSeconds * frequency_));
+    fade.channels = outputChannels_;
+    Mix_UnregisterEffect(channel, &SdlAudioPlayer::fadeChannel); // left over by a start that failed
+    fade.registered =
+        rampsEffects_ && Mix_RegisterEffect(channel, &SdlAudioPlayer::fadeChannel, nullptr, &fade) != 0;
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         return 0;
     }
@@ -279,14 +302,77 @@ void SdlAudioPlayer::stopEffect(uint32_t effectId) {
 
 void SdlAudioPlayer::pauseAllEffects() {
     if (open_) {
-        // Only this call pauses channels, so resuming all of them later resumes exactly these.
+        // Faded out first, then paused where the fade ended: no wave is cut. Only this call pauses
+        // channels, so resuming all of them later resumes exactly these.
+        fadeOutEverything(false);
         Mix_Pause(-1);
     }
 }
 
 void SdlAudioPlayer::resumeAllEffects() {
-    if (open_) {
-        Mix_Resume(-1);
+    if (!open_) {
+        return;
+    }
+    // Silent where they were paused, they ramp back in from there.
+    for (size_t channel = 0; channel < channelOwners_.size(); ++channel) {
+        fades_[channel].silent = false;
+        fades_[channel].audible = true;
+    }
+    Mix_Resume(-1);
+}
+
+void SdlAudioPlayer::fadeOutEverything(bool music) {
+    if (music) {
+        musicMixer_.stop();
+    }
+    const int count = static_cast<int>(channelOwners_.size());
+    for (int channel = 0; channel < count; ++channel) {
+        if (Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0) {
+            fades_[static_cast<size_t>(channel)].audible = false;
+        }
+    }
+    const auto faded = [&] {
+        for (int channel = 0; channel < count; ++channel) {
+            const EffectFade& fade = fades_[static_cast<size_t>(channel)];
+            if (fade.registered && !fade.audible && !fade.silent && Mix_Playing(channel) != 0 &&
+                Mix_Paused(channel) == 0) {
+                return false;
+            }
+        }
+        return !music || musicMixer_.isQuiet();
+    };
+    // The audio thread mixes the ramps; the main thread waits the few buffers that takes.
+    const auto deadline = std::chrono::steady_clock::now() + kFadeWait;
+    while (!faded() && std::chrono::steady_clock::now() < deadline) {
+        SDL_Delay(1);
+    }
+}
+
+void SDLCALL SdlAudioPlayer::fadeChannel(int /*channel*/, void* stream, int length, void* data) {
+    auto* fade = static_cast<EffectFade*>(data);
+    if (fade == nullptr || stream == nullptr || length <= 0) {
+        return;
+    }
+    const double target = fade->audible.load() ? 1.0 : 0.0;
+    if (fade->gain == target && target == 1.0) {
+        return; // heard at full level: nothing to do
+    }
+    auto* samples = static_cast<int16_t*>(stream);
+    const auto channels = static_cast<size_t>(std::max(1, fade->channels));
+    const size_t frames = static_cast<size_t>(length) / (sizeof(int16_t) * channels);
+    for (size_t f = 0; f < frames; ++f) {
+        if (fade->gain < target) {
+            fade->gain = std::min(target, fade->gain + fade->step);
+        } else if (fade->gain > target) {
+            fade->gain = std::max(target, fade->gain - fade->step);
+        }
+        for (size_t c = 0; c < channels; ++c) {
+            int16_t& sample = samples[f * channels + c];
+            sample = static_cast<int16_t>(std::lround(static_cast<double>(sample) * fade->gain));
+        }
+    }
+    if (target == 0.0 && fade->gain <= 0.0) {
+        fade->silent = true;
     }
 }
 

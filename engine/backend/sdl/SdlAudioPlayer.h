@@ -23,9 +23,11 @@
 #include "engine/backend/sdl/SdlMusicMixer.h"
 #include "engine/platform/AudioPlayer.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,8 @@ public:
     // Opens the default audio device (initialising SDL's audio part when nobody else has). True when
     // sound can be heard; calling it again while open does nothing.
     bool open();
-    // Stops everything, frees every loaded file and closes the device; open() may be called again.
+    // Fades everything out (waiting the few milliseconds the ramps take), frees every loaded file and
+    // closes the device; open() may be called again.
     void close();
     bool isOpen() const { return open_; }
 
@@ -70,6 +73,23 @@ private:
         float gain = 0;
     };
 
+    // One channel's ramp. `audible` is the main thread's wish; `gain` is the audio thread's, moved
+    // toward it a step a frame; `silent` tells the main thread that a fade out has been mixed to
+    // its end.
+    struct EffectFade {
+        std::atomic<bool> audible{true};
+        std::atomic<bool> silent{false};
+        double gain = 1;
+        double step = 1;
+        int channels = 2;
+        // Set up for the channel's current sound (main thread, while no sound plays on it).
+        bool registered = false;
+    };
+    static void SDLCALL fadeChannel(int channel, void* stream, int length, void* fade);
+    // Ramps every channel that sounds to silence and waits until the mixer has faded them out (or a
+    // deadline has passed); with `music`, the music too.
+    void fadeOutEverything(bool music);
+
     Mix_Chunk* loadMusic(const std::string& file);
     Mix_Chunk* loadEffect(const std::string& file);
     // Frees the music chunks that were let go while still fading out, once the mixer is done with them.
@@ -85,6 +105,11 @@ private:
     SdlMixLimiter limiter_;
     // The share of full volume that an effect of gain 1 gets: the mix's headroom under the limiter.
     float effectLevel_ = 1.0f;
+    int frequency_ = 44100;
+    int outputChannels_ = 2;
+    bool rampsEffects_ = false;
+    // One ramp for each channel the mixer may ever have; they never move, the audio thread holds them.
+    std::unique_ptr<EffectFade[]> fades_;
     // Failed loads stay in the caches as null, so a missing file is looked for and logged once.
     std::map<std::string, Mix_Chunk*> music_;
     std::vector<Mix_Chunk*> retiredMusic_;

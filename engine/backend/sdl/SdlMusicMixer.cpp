@@ -105,6 +105,12 @@ bool SdlMusicMixer::uses(const Mix_Chunk* chunk) const {
     return std::any_of(fading_.begin(), fading_.end(), [chunk](const Voice& v) { return v.chunk == chunk; });
 }
 
+bool SdlMusicMixer::isQuiet() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool currentQuiet = !current_ || current_->finished || (paused_ && current_->gain <= 0);
+    return currentQuiet && fading_.empty();
+}
+
 void SDLCALL SdlMusicMixer::mix(void* self, Uint8* stream, int length) {
     auto* mixer = static_cast<SdlMusicMixer*>(self);
     if (mixer == nullptr || stream == nullptr || length <= 0) {

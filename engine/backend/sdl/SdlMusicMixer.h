@@ -50,6 +50,9 @@ public:
     bool isPaused() const;
     // Whether the chunk is still being read, also by a piece that is fading out.
     bool uses(const Mix_Chunk* chunk) const;
+    // Nothing is heard any more and nothing is on its way down: no piece plays, every fade has been
+    // mixed to its end (a paused piece counts once it is silent).
+    bool isQuiet() const;
 
     // The hook: adds the music to one buffer of the device's output.
     static void SDLCALL mix(void* self, Uint8* stream, int length);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -213,7 +214,7 @@ TEST(RecordingAudioPlayerTest, RecordsEveryCallInOrderWithItsArguments) {
     audio.stopMusic(true);
     (void)audio.isMusicPlaying();
 
-    const std::vector<RecordingAudioPlayer::Call>& calls = audio.calls();
+    const std::deque<RecordingAudioPlayer::Call>& calls = audio.calls();
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[0].name, "preloadMusic");
     EXPECT_EQ(calls[0].file, kMusic);
@@ -233,6 +234,25 @@ TEST(RecordingAudioPlayerTest, RecordsEveryCallInOrderWithItsArguments) {
     EXPECT_EQ(calls[4].id, id);
     EXPECT_EQ(calls[5].name, "stopMusic");
     EXPECT_TRUE(calls[5].releaseData);
+}
+
+TEST(RecordingAudioPlayerTest, KeepsTheLastCallsAndCountsAllOfThemInFlatMemory) {
+    SoundAssets assets;
+    RecordingAudioPlayer audio;
+    constexpr size_t kPlays = RecordingAudioPlayer::kKeptCalls * 3 + 5;
+    for (size_t n = 0; n < kPlays; ++n) {
+        audio.playEffect(n % 2 == 0 ? kEffect : kMissing, false, 1.0f, 0.0f, 1.0f);
+    }
+    audio.stopMusic(false);
+    EXPECT_EQ(audio.calls().size(), RecordingAudioPlayer::kKeptCalls);
+    EXPECT_EQ(audio.callCount(), kPlays + 1);
+    EXPECT_EQ(audio.calls().back().name, "stopMusic");
+    EXPECT_EQ(audio.calls().front().file, kEffect) << "the oldest kept call";
+    EXPECT_EQ(audio.timesPlayed(kEffect), static_cast<int>((kPlays + 1) / 2));
+    EXPECT_EQ(audio.playCounts(),
+              (std::map<std::string, int>{{kEffect, static_cast<int>((kPlays + 1) / 2)}}));
+    audio.clear();
+    EXPECT_EQ(audio.callCount(), 0u);
 }
 
 TEST(RecordingAudioPlayerTest, ModelsMusicAndLoopingEffects) {

@@ -168,6 +168,11 @@ TEST(SettingsStoreCrashTest, TwoProcessesSavingIntoOneFolderNeverLeaveAnEmptyOrM
     const bool started = ::read(readyA, &go, 1) == 1 && ::read(readyB, &go, 1) == 1;
     ::close(readyA);
     ::close(readyB);
+    // The children say they are ready as their first saves begin; from the first one's end on, the
+    // store must always be there.
+    for (int waited = 0; started && waited < 5000 && !std::filesystem::exists(path); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     // Each sample is what a third program starting now would load.
     int fromA = 0;

@@ -147,7 +147,7 @@ std::string entries(const std::string& body) {
     return "<?xml version=\"1.0\"?><settings>" + body + "</settings>";
 }
 
-TEST_F(SettingsStoreTest, DamagedFilesKeepWhatIsReadableAndAreMovedAsideIntact) {
+TEST_F(SettingsStoreTest, DamagedFilesKeepWhatIsReadableAndAreCopiedAsideIntact) {
     const DamagedCase cases[] = {
         {"valid", kGood, false, 500, 17, false},
         {"whitespace and comments",
@@ -320,17 +320,17 @@ TEST_F(SettingsStoreTest, ASecondDamagedFileInTheSameSecondGetsItsOwnName) {
     EXPECT_NE(readFile(folder.file(aside[0])), readFile(folder.file(aside[1])));
 }
 
-TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeCopiedAsideIsNeverOverwritten) {
     writeFile(path, entries("<int key=\"gold\">77</int>junk<"));
     int refusals = 1;
     store.setWriteHook([&](SettingsStore::DiskStep step, const std::string&) {
-        return step == SettingsStore::DiskStep::MoveAside && refusals-- > 0 ? EACCES : 0;
+        return step == SettingsStore::DiskStep::CopyAside && refusals-- > 0 ? EACCES : 0;
     });
     EXPECT_FALSE(store.open(path));
     EXPECT_NE(store.lastError().find(std::strerror(EACCES)), std::string::npos) << store.lastError();
     EXPECT_EQ(store.getInt("gold", 500), 77);
 
-    // The next flush moves the damaged file aside first, then writes the store.
+    // The next flush keeps a copy of the damaged file first, then writes the store.
     store.setInt("gold", 78);
     ASSERT_TRUE(store.flush()) << store.lastError();
     const std::vector<std::string> aside = keptAside();
@@ -510,6 +510,48 @@ TEST_F(SettingsStoreTest, AnUnreadableFileWithoutPermissionIsLeftAlone) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     EXPECT_EQ(readFile(path), good);
     EXPECT_TRUE(keptAside().empty());
+}
+
+TEST_F(SettingsStoreTest, AFolderThatTakesNoNewFileRunsOnTheFileWithSavingOffSaidOnce) {
+    const std::string good = entries("<int key=\"gold\">12345</int>");
+    const std::string damaged = good + "junk";
+    for (const std::string& bytes : {good, damaged}) {
+        TempDir own;
+        const std::string file = own.file("settings.xml");
+        writeFile(file, bytes);
+        SettingsStore readOnly;
+        readOnly.setWriteHook([](SettingsStore::DiskStep step, const std::string&) {
+            return step == SettingsStore::DiskStep::CheckFolder ? EROFS : 0;
+        });
+        logLines.clear();
+        EXPECT_FALSE(readOnly.open(file));
+        EXPECT_TRUE(readOnly.isSavingOff());
+        EXPECT_NE(readOnly.lastError().find(std::strerror(EROFS)), std::string::npos) << readOnly.lastError();
+        EXPECT_NE(readOnly.lastError().find(own.path()), std::string::npos) << readOnly.lastError();
+        EXPECT_EQ(logLines.size(), 1u);
+        EXPECT_EQ(readOnly.getInt("gold", 500), 12345);
+        readOnly.setInt("gold", 1);
+        EXPECT_FALSE(readOnly.flush());
+        EXPECT_EQ(logLines.size(), 1u) << "a save says nothing more";
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_EQ(folderEntries(own.path()), std::vector<std::string>{"settings.xml"});
+    }
+}
+
+TEST_F(SettingsStoreTest, AFolderThatCannotBeListedIsReportedAndTheStoreStillOpens) {
+    ASSERT_TRUE(store.open(path));
+    store.setInt("gold", 9);
+    ASSERT_TRUE(store.flush());
+    SettingsStore reader;
+    reader.setWriteHook([](SettingsStore::DiskStep step, const std::string&) {
+        return step == SettingsStore::DiskStep::ListFolder ? EOVERFLOW : 0;
+    });
+    logLines.clear();
+    ASSERT_TRUE(reader.open(path)) << reader.lastError();
+    EXPECT_EQ(reader.getInt("gold", 500), 9);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find(std::strerror(EOVERFLOW)), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find(folder.path()), std::string::npos) << logLines[0];
 }
 
 TEST_F(SettingsStoreTest, AValueOfTheWrongTypeCountsAsDamageAndIsKeptAsideBeforeTheNextSave) {

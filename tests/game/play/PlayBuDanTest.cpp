@@ -3,9 +3,11 @@
 #include "PlayFixture.h"
 #include "game/dialogs/BuyKuang.h"
 #include "game/dialogs/CaiJinLayer.h"
+#include "support/LabelCells.h"
 #include "support/TempDir.h"
 
 #include <string>
+#include <vector>
 
 namespace play_test {
 namespace {
@@ -116,6 +118,29 @@ TEST_F(PlayBuDanTest, ClosingOrTooLittleGoldLeavesGoldAndStockAsTheyWere) {
     }
 }
 
+TEST_F(PlayBuDanTest, AStoredNegativeStockShowsItsMinusFiresNothingAndIsRefilledToTwentyFive) {
+    enterWith(-7, 5000);
+    // Drawn with the atlas's minus (cell 11), not as a bare "7".
+    EXPECT_EQ(button(2)->bulletNumLabel->getString(), "-7");
+    EXPECT_EQ(test::drawnCells(button(2)->bulletNumLabel), (std::vector<int>{11, 7}));
+    tapGun(2);
+    ASSERT_NE(offer(), nullptr);
+    tapItem(findItems("shop/but_close.png", offer()).back());
+    ASSERT_EQ(offer(), nullptr);
+    allowRapidFire();
+    shoot(kStraightUp);
+    EXPECT_EQ(liveBullets(), 0u);
+    EXPECT_EQ(field()->goldNum, 5000);
+    // Chosen again (already in use), it is offered again; buying fills it, the minus not carried over.
+    tapGun(2);
+    ASSERT_NE(offer(), nullptr);
+    tapItem(offer()->okItem);
+    EXPECT_EQ(field()->goldNum, 5000 - 250);
+    EXPECT_EQ(button(2)->bulletNum, 25);
+    EXPECT_EQ(test::drawnCells(button(2)->bulletNumLabel), (std::vector<int>{2, 5}));
+    EXPECT_EQ(reopenStore()->getInt("bullet_3", 0), 25);
+}
+
 TEST_F(PlayBuDanTest, TheOfferIsMadeOnlyForAnEmptyGunOutsideTheModes) {
     struct Case {
         const char* name;
@@ -127,6 +152,7 @@ TEST_F(PlayBuDanTest, TheOfferIsMadeOnlyForAnEmptyGunOutsideTheModes) {
     const Case cases[] = {
         {"empty gun", 0, 2, 0, true},
         {"gun with shots", 3, 2, 0, false},
+        {"gun with a negative stock", -1, 5, 0, true},
         {"gun 0", 0, 0, 0, false},
         {"empty gun in the bonus mode", 0, 2, 1, false},
         {"empty gun in the guard mode", 0, 2, 2, false},

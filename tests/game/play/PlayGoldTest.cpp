@@ -2,6 +2,9 @@
 #include "PlayFixture.h"
 #include "support/LabelCells.h"
 
+#include <limits>
+#include <string>
+
 namespace play_test {
 namespace {
 
@@ -92,6 +95,42 @@ TEST_F(PlayGoldTest, AStoredNegativeGoldIsShownWithItsMinus) {
     field()->goldNum = 40;
     step();
     EXPECT_EQ(test::drawnCells(field()->goldNumLabel), (std::vector<int>{4, 0}));
+}
+
+TEST_F(PlayGoldTest, TheGoldLabelNeverCoversTheCoinIconAtAnyValue) {
+    launchToTitle();
+    enterQuietPlay();
+    const engine::Node* panel = field()->goldNumLabel->getParent();
+    const engine::Size panelSize = panel->getContentSize();
+    ASSERT_EQ(panelSize.width, 200.0f);
+    // The panel's coin: centred 29 points from its left, 16.5 points in radius (its rim included).
+    const float coinRight = 29.0f + 16.5f;
+    for (const int gold : {1, 1234567, 12345678, 1234567890, std::numeric_limits<int32_t>::max(), -2500000,
+                           std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE(gold);
+        field()->goldNum = gold;
+        step();
+        engine::NumberLabel* label = field()->goldNumLabel;
+        ASSERT_EQ(label->getString(), std::to_string(gold));
+        const engine::Size size = label->getContentSize();
+        const float scale = label->getScale();
+        const float left = label->getPositionX() - size.width * scale * 0.5f;
+        const float right = label->getPositionX() + size.width * scale * 0.5f;
+        EXPECT_GE(left, coinRight);
+        EXPECT_LE(right, panelSize.width);
+        EXPECT_EQ(label->getPositionY(), panelSize.height * 0.5f);
+        // Ten characters fit at full size; only a minus with ten digits is drawn smaller, and still
+        // big enough to read.
+        if (label->getString().size() <= 10) {
+            EXPECT_EQ(scale, 1.0f);
+        }
+        EXPECT_GE(scale, 0.9f);
+    }
+    // A short figure goes back to the centre of the panel, at full size.
+    field()->goldNum = 40;
+    step();
+    EXPECT_EQ(field()->goldNumLabel->getPosition(), engine::Vec2(panelSize.width / 2, panelSize.height / 2));
+    EXPECT_EQ(field()->goldNumLabel->getScale(), 1.0f);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // and of the rocket.
 #include "PlayFixture.h"
 
+#include <string>
+
 namespace play_test {
 namespace {
 
@@ -50,6 +52,61 @@ TEST_F(PlayShootingTest, FiftyLiveBulletsRefuseTheNextShotWithoutCostButNotTheRo
             EXPECT_EQ(button(type)->bulletNum, stock - 1);
         }
     }
+}
+
+TEST_F(PlayShootingTest, AModeThatClearsTheFieldGivesEveryPaidShotBackWhole) {
+    struct Case {
+        const char* button;
+        int gun;
+        int multiplier;
+        int shots;
+    };
+    const Case cases[] = {
+        {"play/but_CaiJin.png", 1, 50, 1}, // 99750 -> 100000, and the stock back to 25
+        {"play/but_CaiJin.png", 4, 2, 3},
+        {"play/but_ShouHu.png", 3, 10, 2},
+        {"play/but_ShouHu.png", 0, 5, 2}, // gun 0 has no stock: only its gold comes back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " gun " + std::to_string(c.gun));
+        launchToTitle();
+        AppManager::sharedInstance()->gold = 100000;
+        enterQuietPlay();
+        selectGun(c.gun);
+        setMultiplier(c.multiplier);
+        const int stock = button(c.gun)->bulletNum;
+        for (int i = 0; i < c.shots; ++i) {
+            shoot({300.0f + 50.0f * static_cast<float>(i), 400});
+        }
+        ASSERT_EQ(liveBullets(), static_cast<size_t>(c.shots));
+        ASSERT_LT(field()->goldNum, 100000);
+        ASSERT_EQ(button(c.gun)->bulletNum, c.gun == 0 ? 0 : stock - c.shots);
+        tapItem(findItem(c.button));
+        EXPECT_EQ(liveBullets(), 0u);
+        EXPECT_EQ(field()->goldNum, 100000);
+        EXPECT_EQ(button(c.gun)->bulletNum, stock);
+        if (c.gun != 0) {
+            EXPECT_EQ(*AppManager::sharedInstance()->bulletStock(c.gun), stock);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(PlayShootingTest, AClearedFreeShotGivesNothingBack) {
+    launchToTitle();
+    AppManager::sharedInstance()->gold = 5000;
+    enterQuietPlay();
+    selectGun(2);
+    tapItem(findItem("play/but_CaiJin.png"));
+    allowRapidFire();
+    shoot(kStraightUp, 2);
+    ASSERT_EQ(liveBullets(), 2u);
+    const int stock = button(2)->bulletNum;
+    const int gold = field()->goldNum;
+    field()->removeAllEnemy();
+    EXPECT_EQ(liveBullets(), 0u);
+    EXPECT_EQ(field()->goldNum, gold);
+    EXPECT_EQ(button(2)->bulletNum, stock);
 }
 
 TEST_F(PlayShootingTest, GoldCoversAShotExactlyAtCostTimesMultiplier) {

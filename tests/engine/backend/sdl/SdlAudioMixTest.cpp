@@ -1,7 +1,8 @@
 // What the desktop player really puts out, captured through SDL's disk audio driver (set to write as
 // fast as the mixer fills buffers) with the generated pack's own sounds: the music loops without a
-// hole at the wrap, every way of silencing it fades instead of cutting mid-wave, and the starts of one
-// effect in one frame merge into one sound rather than adding up in phase.
+// hole at the wrap, every way of silencing it fades instead of cutting mid-wave (the program's exit
+// too), effects fade out at a pause and back in at the resume, and the starts of one effect in one
+// frame merge into one sound rather than adding up in phase.
 #include "engine/backend/sdl/SdlAudioPlayer.h"
 #include "engine/platform/Assets.h"
 #include "support/MixCapture.h"
@@ -86,7 +87,8 @@ TEST(SdlAudioMixTest, MusicLoopsWithoutAHoleAtTheWrap) {
         while (start < 1 && mix.slice(start, start + 0.005).rmsDbfs() < -60) {
             start += 0.005;
         }
-        const MixCapture music2 = mix.slice(start + 0.02, mix.seconds() - 0.05);
+        // Up to the exit's fade: the driver goes on writing silence until the device is closed.
+        const MixCapture music2 = mix.slice(start + 0.02, mix.silentFrom() - 0.05);
         RecordProperty(std::string(music) + " mix", music2.describe());
         EXPECT_EQ(music2.longestHole(0.005, -50), 0.0) << music << ": " << music2.describe();
         EXPECT_NEAR(music2.rmsDbfs(), -20.0, 1.5) << music;
@@ -189,6 +191,74 @@ TEST(SdlAudioMixTest, MusicFadesInWhenItStartsAndResumes) {
     EXPECT_EQ(edges.size(), size_t(2 * kCycles)) << "a start and a resume a cycle";
     for (const Edge& edge : edges) {
         EXPECT_GT(edge.musicPeak, 0.02) << "at " << edge.at << " s: no music after";
+        EXPECT_LT(edge.step, 0.15 * edge.musicPeak) << "at " << edge.at << " s: a step of " << edge.step;
+    }
+}
+
+// The end of a capture: the last sound before the silence that follows the player's close (the
+// program's exit), against the sound 12 to 112 ms before it.
+Edge edgeAtTheEnd(const MixCapture& mix) {
+    const double at = mix.silentFrom();
+    return {at, mix.peakBefore(at, 0.0005), mix.peakBefore(at - 0.012, 0.1)};
+}
+
+TEST(SdlAudioMixTest, TheExitFadesTheMusicAndTheEffectsOut) {
+    const struct {
+        const char* name;
+        bool music;
+        bool effect;
+    } cases[] = {{"music", true, false}, {"a looping effect", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            DiskCapture disk(true);
+            SdlAudioPlayer player;
+            ASSERT_TRUE(player.open());
+            if (c.music) {
+                player.playMusic(kPlayMusic, true);
+            }
+            if (c.effect) {
+                // The music file as an effect: a sound that does not die away on its own.
+                player.playEffect(kTitleMusic, true, 1.0f, 0.0f, 1.0f);
+            }
+            disk.waitFor(0.3 + 0.05 * cycle);
+            const MixCapture mix = disk.finish(player);
+            const Edge edge = edgeAtTheEnd(mix);
+            ASSERT_LT(edge.at, mix.seconds()) << c.name << ": the capture ends at full level";
+            EXPECT_GT(edge.musicPeak, 0.02) << c.name << ": no sound before the exit";
+            EXPECT_LT(edge.step, 0.15 * edge.musicPeak)
+                << c.name << " at " << edge.at << " s: a step of " << edge.step << " at the exit";
+        }
+    }
+}
+
+TEST(SdlAudioMixTest, PausingTheEffectsFadesThemOutAndResumingFadesThemBackIn) {
+    DiskCapture disk(true);
+    SdlAudioPlayer player;
+    ASSERT_TRUE(player.open());
+    ASSERT_NE(player.playEffect(kPlayMusic, true, 1.0f, 0.0f, 1.0f), 0u);
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        disk.waitFor(0.3);
+        player.pauseAllEffects();
+        EXPECT_NE(Mix_Paused(-1), 0);
+        disk.waitFor(0.1);
+        player.resumeAllEffects();
+        EXPECT_EQ(Mix_Paused(-1), 0);
+    }
+    disk.waitFor(0.3);
+    const MixCapture mix = disk.finish(player);
+    // A pause a cycle, and the exit.
+    const std::vector<Edge> pauses = edgesIntoSilence(mix);
+    ASSERT_EQ(pauses.size(), size_t(kCycles + 1)) << mix.describe();
+    for (const Edge& edge : pauses) {
+        EXPECT_GT(edge.musicPeak, 0.02) << "at " << edge.at << " s: no sound before";
+        EXPECT_LT(edge.step, 0.15 * edge.musicPeak) << "at " << edge.at << " s: a step of " << edge.step;
+    }
+    std::vector<Edge> resumes = edgesOutOfSilence(mix);
+    ASSERT_GE(resumes.size(), size_t(kCycles));
+    // The last kCycles are the resumes (the first start, from the file's own beginning, may be one).
+    resumes.erase(resumes.begin(), resumes.end() - kCycles);
+    for (const Edge& edge : resumes) {
+        EXPECT_GT(edge.musicPeak, 0.02) << "at " << edge.at << " s: no sound after";
         EXPECT_LT(edge.step, 0.15 * edge.musicPeak) << "at " << edge.at << " s: a step of " << edge.step;
     }
 }

@@ -7,6 +7,9 @@
 add_executable(gs_settings_crash_child
   ${CMAKE_CURRENT_LIST_DIR}/SettingsCrashChild.cpp
   ${CMAKE_SOURCE_DIR}/engine/platform/SettingsStore.cpp
+  ${CMAKE_SOURCE_DIR}/engine/platform/SettingsFileScanner.cpp
+  ${CMAKE_SOURCE_DIR}/engine/platform/BoundedFile.cpp
+  ${CMAKE_SOURCE_DIR}/engine/platform/TextEncoding.cpp
   ${CMAKE_SOURCE_DIR}/engine/platform/Log.cpp)
 target_include_directories(gs_settings_crash_child PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(gs_settings_crash_child PRIVATE pugixml::pugixml)
