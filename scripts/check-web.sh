@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game's page in a real browser: builds the page (scripts/build-web.sh) with the asset pack of
-# the test build, makes the software renderer's pictures of the title with that build's desktop
-# program, and runs the page's tests (tests/web) in headless Chromium. Run by scripts/run-tests.sh
-# after the test build (its first argument, default build-asan).
+# the test build, makes the software renderer's pictures of the title and the play field with that
+# build's desktop program, and runs the page's tests (tests/web) in headless Chromium. Run by
+# scripts/run-tests.sh after the test build (its first argument, default build-asan).
+# GS_WEB_DEPS_PREFIX may name the browser's dependencies built before (see build-web.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests_build="${1:-build-asan}"
@@ -17,16 +18,19 @@ scripts/build-web.sh --out "$out" --assets "$tests_build/assets" ${GS_WEB_DEPS_P
 reference="$out/reference"
 rm -rf "$reference"
 mkdir -p "$reference"
-cat >"$reference/pictures.script" <<SCRIPT
+# Runs the desktop program headless on the script given on standard input, in a data folder of its own.
+pictures() {
+  cat >"$reference/$1.script"
+  "$program" --headless --renderer software --data-dir "$reference/data-$1" --script "$reference/$1.script" >/dev/null
+}
+pictures title <<SCRIPT
 step 120
 screenshot $reference/title-121.png
 step 60
 screenshot $reference/title-181.png
 quit
 SCRIPT
-"$program" --headless --renderer software --data-dir "$reference/data-title" \
-  --script "$reference/pictures.script" >/dev/null
-cat >"$reference/play.script" <<SCRIPT
+pictures play <<SCRIPT
 step 120
 down 600 230
 up 600 230
@@ -36,7 +40,5 @@ step 300
 screenshot $reference/play-421.png
 quit
 SCRIPT
-"$program" --headless --renderer software --data-dir "$reference/data-play" \
-  --script "$reference/play.script" >/dev/null
 
 GS_WEB_PAGE="$out/page" GS_WEB_REFERENCE="$reference" node --test tests/web/

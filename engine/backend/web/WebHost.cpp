@@ -8,6 +8,7 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <iterator>
 
 // clang-format off
 EM_JS(void, gs_page_persist, (), {
@@ -98,26 +99,16 @@ bool WebHost::frame(double milliseconds) {
 }
 
 void WebHost::pointer(PointerKind kind, int id, float x, float y) {
-    if (device_ == nullptr) {
+    // The device host's motion actions for each kind, in PointerKind's order. Every event carries its
+    // one pointer; other fingers keep their last positions.
+    static constexpr int kActions[] = {DeviceHost::kActionPointerDown, DeviceHost::kActionMove,
+                                       DeviceHost::kActionPointerUp, DeviceHost::kActionCancel};
+    const auto index = size_t(kind);
+    if (device_ == nullptr || index >= std::size(kActions)) {
         return;
     }
     const DeviceHost::Pointer pointers[1] = {{id, x, y}};
-    int action = DeviceHost::kActionCancel;
-    switch (kind) {
-    case PointerKind::Down:
-        action = DeviceHost::kActionPointerDown;
-        break;
-    case PointerKind::Move:
-        action = DeviceHost::kActionMove;
-        break;
-    case PointerKind::Up:
-        action = DeviceHost::kActionPointerUp;
-        break;
-    case PointerKind::Cancel:
-        action = DeviceHost::kActionCancel;
-        break;
-    }
-    device_->touch(action, 0, pointers);
+    device_->touch(kActions[index], 0, pointers);
 }
 
 void WebHost::backKey() {
