@@ -291,6 +291,35 @@ describe('the page', () => {
     });
   });
 
+  test('shows a loading bar that fills while the files arrive', async () => {
+    const page = await browser.newPage();
+    try {
+      await page.goto(base + 'lock-check.html');
+      await page.waitFor("navigator.locks.query().then((s) => !s.held.some((l) => l.name === 'garden-siege'))");
+      // About 3 MB/s: the pack takes a second or so to arrive.
+      await page.send('Network.enable', {});
+      await page.send('Network.emulateNetworkConditions',
+        {offline: false, latency: 20, downloadThroughput: 3e6, uploadThroughput: 1e6});
+      await page.goto(base + '?manual');
+      const seen = [];
+      for (let state = ''; state !== 'running';) {
+        const [width, hidden, now] = await page.evaluate(
+          "[document.getElementById('fill').style.width, document.getElementById('loading').hidden, window.gardenPage && gardenPage.state]");
+        seen.push(hidden ? 'gone' : width);
+        state = now;
+        assert.notEqual(state, 'failed');
+        await new Promise((resolve) => setTimeout(resolve, 40));
+      }
+      const fractions = seen.filter((w) => /%$/.test(w)).map((w) => parseFloat(w));
+      assert.ok(fractions.some((f) => f > 0 && f < 100), `a bar part way: ${seen.join(' ')}`);
+      assert.deepEqual(fractions, [...fractions].sort((a, b) => a - b), 'it only grows');
+      assert.equal(await page.evaluate("document.getElementById('loading').hidden"), true, 'gone once running');
+      assertQuietConsole(page);
+    } finally {
+      await page.close();
+    }
+  });
+
   test('says in one sentence when a file cannot be downloaded, storage is refused or WebGL is missing', async () => {
     for (const file of ['/garden-siege.data', '/garden-siege.wasm', '/garden-siege.js']) {
       failing.set(file, 404);
