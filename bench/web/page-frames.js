@@ -3,6 +3,9 @@
 // browser's pace), and the CPU time of the game's frames (stepping, drawing and WebGL's calls, as
 // the page's script sees them) on the title and on a play field under fire, with the renderer's
 // draw calls and quads per frame. A measurement, not a test: it prints its numbers and asserts none.
+// Its native twin is BM_DeviceFrameGles in garden-siege-bench (the same host, game, renderer and
+// taps on Mesa's GLES): run both in one session to set them side by side. The page's clock is
+// coarsened by the browser (to 0.1 ms), so its averages want a few hundred frames.
 //
 //   node bench/web/page-frames.js build-web/page [frames]
 'use strict';
