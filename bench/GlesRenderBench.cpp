@@ -7,8 +7,10 @@
 //   waiting for the GPU each frame (glFinish; on Mesa's llvmpipe the "GPU" is the CPU's other cores).
 //   x_software is its time per frame over the baseline's, measured in the same run.
 // BM_RenderTitleGles: the title screen through the GLES renderer.
-// Counters per frame: quads, draw_calls, and texture_runs (runs of one texture in drawing order: the
-// fewest draw calls that drawing in order allows).
+// Counters per frame: quads, draw_calls, gl_calls, binds (texture binds), uploaded (bytes of texels
+// sent; 0 in a steady frame), blended and opaque (surface pixels drawn with blending on and off, in
+// screens), hidden (quads skipped under a full-screen opaque picture), and texture_runs (runs of one
+// picture in drawing order: the fewest draw calls that drawing in order allowed without pages).
 #include "bench/BenchHost.h"
 #include "engine/Engine.h"
 #include "engine/backend/gles/EglOffscreen.h"
@@ -119,7 +121,10 @@ void renderGles(benchmark::State& state, bool compareWithSoftware) {
         }
         engine::RenderQueue queue;
         engine::Director::instance().buildRenderQueue(queue);
-        renderer.render(queue); // uploads every texture once, outside the timing
+        // Every texture goes up outside the timing (over a few frames: the renderer spreads them).
+        do {
+            renderer.render(queue);
+        } while (renderer.getFrameStats().bytesUploaded > 0);
         glFinish();
         double seconds = 0;
         for (auto _ : state) {
@@ -131,8 +136,15 @@ void renderGles(benchmark::State& state, bool compareWithSoftware) {
             seconds += std::chrono::duration<double>(Clock::now() - start).count();
         }
         const engine::GlesRenderer::FrameStats stats = renderer.getFrameStats();
+        const double screen = 800.0 * 480.0;
         state.counters["quads"] = stats.quads;
         state.counters["draw_calls"] = stats.drawCalls;
+        state.counters["gl_calls"] = stats.glCalls;
+        state.counters["binds"] = stats.textureBinds;
+        state.counters["uploaded"] = double(stats.bytesUploaded);
+        state.counters["blended"] = double(stats.blendedPixels) / screen;
+        state.counters["opaque"] = double(stats.opaquePixels) / screen;
+        state.counters["hidden"] = stats.hiddenQuads;
         state.counters["texture_runs"] = textureRuns(queue);
         if (compareWithSoftware && softwareSeconds > 0) {
             state.counters["x_software"] = seconds / double(state.iterations()) / softwareSeconds;

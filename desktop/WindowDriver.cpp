@@ -110,3 +110,7 @@ float WindowDriver::frameInterval() const {
 const engine::RecordingAudioPlayer* WindowDriver::audio() const {
     return &audio_.record();
 }
+
+const engine::GlesRenderer* WindowDriver::glesRenderer() const {
+    return host_.getGlesRenderer();
+}

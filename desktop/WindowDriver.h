@@ -36,6 +36,7 @@ public:
     double time() const override;
     float frameInterval() const override;
     const engine::RecordingAudioPlayer* audio() const override;
+    const engine::GlesRenderer* glesRenderer() const override;
     void setRecorder(InputRecorder* recorder) override { recorder_ = recorder; }
 
 private:

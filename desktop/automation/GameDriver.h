@@ -12,8 +12,9 @@
 #include <string>
 
 namespace engine {
+class GlesRenderer;
 class RecordingAudioPlayer;
-}
+} // namespace engine
 
 class InputRecorder;
 
@@ -45,4 +46,6 @@ public:
     virtual const engine::RecordingAudioPlayer* audio() const = 0;
     // Not owned; null stops recording.
     virtual void setRecorder(InputRecorder* recorder) = 0;
+    // The OpenGL ES 2.0 renderer that draws the frames, or null when another one does.
+    virtual const engine::GlesRenderer* glesRenderer() const { return nullptr; }
 };

@@ -6,6 +6,7 @@
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/NumberLabel.h"
 #include "engine/2d/Sprite.h"
+#include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/actors/Bullet.h"
@@ -229,6 +230,30 @@ json readPlay(const Play* play) {
     };
 }
 
+// The last frame the GLES renderer drew; null when another renderer draws.
+json readRenderer(const engine::GlesRenderer* gles) {
+    if (gles == nullptr) {
+        return nullptr;
+    }
+    const engine::GlesRenderer::FrameStats stats = gles->getFrameStats();
+    const double screen = double(gles->getSurfaceWidth()) * double(gles->getSurfaceHeight());
+    return {
+        {"drawCalls", stats.drawCalls},
+        {"glCalls", stats.glCalls},
+        {"textureBinds", stats.textureBinds},
+        {"bytesUploaded", stats.bytesUploaded},
+        {"bytesUploadedTotal", gles->getBytesUploadedTotal()},
+        {"blendedPixels", stats.blendedPixels},
+        {"opaquePixels", stats.opaquePixels},
+        {"blendedScreens", screen > 0 ? double(stats.blendedPixels) / screen : 0.0},
+        {"opaqueScreens", screen > 0 ? double(stats.opaquePixels) / screen : 0.0},
+        {"quads", stats.quads},
+        {"hiddenQuads", stats.hiddenQuads},
+        {"textures", gles->getTextureCount()},
+        {"pages", gles->getPageCount()},
+    };
+}
+
 } // namespace
 
 json GameState::read(const GameDriver& driver) {
@@ -248,6 +273,7 @@ json GameState::read(const GameDriver& driver) {
         {"buttons", readButtons()},
         {"title", readTitle(root != nullptr ? root->startLayer : nullptr)},
         {"play", readPlay(root != nullptr ? root->playLayer : nullptr)},
+        {"renderer", readRenderer(driver.glesRenderer())},
     };
 }
 

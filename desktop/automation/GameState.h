@@ -23,6 +23,12 @@
 //                        caiJin {secondsLeft, killCount, goldAtStart} and shouHu {secondsLeft,
 //                        freeFlowers, flowersOnLawn} (each null when its mode does not run);
 //                        null off the play screen
+//   renderer             the last frame the OpenGL ES 2.0 renderer drew (in a window, or headless
+//                        with `--renderer gles`): drawCalls, glCalls, textureBinds, bytesUploaded
+//                        (and bytesUploadedTotal since start), blendedPixels, opaquePixels,
+//                        blendedScreens, opaqueScreens (pixels over the surface's), quads,
+//                        hiddenQuads (skipped under a full-screen opaque picture), textures, pages;
+//                        null when the software renderer draws
 #pragma once
 
 #include <nlohmann/json.hpp>

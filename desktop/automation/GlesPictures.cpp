@@ -38,10 +38,14 @@ GlesPictures::~GlesPictures() {
     }
 }
 
+void GlesPictures::drawFrame() {
+    queue_.clear();
+    engine::Director::instance().buildRenderQueue(queue_);
+    renderer_->render(queue_);
+}
+
 bool GlesPictures::draw(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
-    engine::RenderQueue queue;
-    engine::Director::instance().buildRenderQueue(queue);
-    renderer_->render(queue);
+    drawFrame();
     if (renderer_->isBroken()) {
         error = "the OpenGL ES 2.0 renderer failed (" + renderer_->getFirstFailure() + ")";
         return false;

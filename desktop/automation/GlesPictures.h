@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/core/RenderQueue.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,10 +32,14 @@ public:
 
     // The running scene, drawn now: straight RGBA8, top row first. False with `error` set.
     bool draw(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
+    // The running scene, drawn now as a frame of the game (nothing read back).
+    void drawFrame();
+    const engine::GlesRenderer* getRenderer() const { return renderer_.get(); }
 
 private:
     GlesPictures() = default;
 
     std::unique_ptr<engine::EglOffscreen> offscreen_;
     std::unique_ptr<engine::GlesRenderer> renderer_;
+    engine::RenderQueue queue_;
 };

@@ -2,8 +2,10 @@
 
 #include "desktop/automation/Command.h"
 #include "desktop/automation/GameExit.h"
+#include "desktop/automation/GlesPictures.h"
 #include "desktop/automation/InputRecorder.h"
 #include "desktop/automation/Screenshot.h"
+#include "engine/core/Director.h"
 
 void HeadlessDriver::record(const Command& input, uint64_t framesTaken) {
     if (recorder_ != nullptr) {
@@ -12,7 +14,24 @@ void HeadlessDriver::record(const Command& input, uint64_t framesTaken) {
 }
 
 void HeadlessDriver::step(int frames) {
-    host_.step(frames);
+    if (gles_ == nullptr) {
+        host_.step(frames);
+        return;
+    }
+    for (int i = 0; i < frames && !engine::Director::instance().hasEnded(); ++i) {
+        host_.step(1);
+        drawFrame();
+    }
+}
+
+void HeadlessDriver::drawFrame() {
+    if (gles_ != nullptr && !engine::Director::instance().hasEnded()) {
+        gles_->drawFrame();
+    }
+}
+
+const engine::GlesRenderer* HeadlessDriver::glesRenderer() const {
+    return gles_ != nullptr ? gles_->getRenderer() : nullptr;
 }
 
 void HeadlessDriver::touchDown(engine::Vec2 point) {
@@ -38,6 +57,7 @@ void HeadlessDriver::touchCancel(engine::Vec2 point) {
 void HeadlessDriver::tap(engine::Vec2 point) {
     record(Command::touch(Command::Kind::Tap, point), 1);
     host_.tap(point);
+    drawFrame();
 }
 
 void HeadlessDriver::keyBack() {

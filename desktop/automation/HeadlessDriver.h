@@ -1,5 +1,6 @@
 // HeadlessDriver: the command interpreter's hold on a headless game (engine::HeadlessHost): virtual
-// time at the host's frame interval, the recording audio player, pixels only for screenshots.
+// time at the host's frame interval, the recording audio player, pixels only for screenshots, unless
+// the OpenGL ES 2.0 renderer is set: then every frame is drawn through it offscreen, as on a device.
 // Inputs are recorded when they are issued, which is when the host takes them in.
 #pragma once
 
@@ -32,11 +33,14 @@ public:
     float frameInterval() const override;
     const engine::RecordingAudioPlayer* audio() const override;
     void setRecorder(InputRecorder* recorder) override { recorder_ = recorder; }
+    const engine::GlesRenderer* glesRenderer() const override;
     // Screenshots through the OpenGL ES 2.0 renderer (not owned; null: the software renderer).
     void setGlesPictures(GlesPictures* gles) { gles_ = gles; }
 
 private:
     void record(const Command& input, uint64_t framesTaken = 0);
+    // The frame just run, drawn through GLES when it is set.
+    void drawFrame();
 
     engine::HeadlessHost& host_;
     const engine::RecordingAudioPlayer& audio_;

@@ -10,6 +10,21 @@
 
 namespace engine {
 
+namespace {
+
+bool everyAlphaFull(const std::vector<uint8_t>& pixels) {
+    if (pixels.empty()) {
+        return false;
+    }
+    uint8_t all = 255;
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        all &= pixels[i];
+    }
+    return all == 255;
+}
+
+} // namespace
+
 Texture* Texture::createWithPixels(const std::string& path, int width, int height,
                                    std::vector<uint8_t> pixels) {
     return createAutoreleased<Texture>(path, width, height, std::move(pixels), std::string());
@@ -34,11 +49,14 @@ bool Texture::init(const std::string& path, int width, int height, std::vector<u
     height_ = height;
     pixels_ = std::move(pixels);
     pixelVersion_ = pixels_.empty() ? 0 : 1;
+    opaque_ = everyAlphaFull(pixels_);
     return true;
 }
 
 Texture::~Texture() {
-    releaseBackendHandle();
+    for (Slot& slot : slots_) {
+        releaseSlot(slot);
+    }
 }
 
 const uint8_t* Texture::getPixels() {
@@ -55,6 +73,7 @@ const uint8_t* Texture::getPixels() {
         if (image.width == width_ && image.height == height_) {
             pixels_ = std::move(image.pixels);
             pixelVersion_ = std::max<uint32_t>(pixelVersion_, 1);
+            opaque_ = everyAlphaFull(pixels_);
             return pixels_.data();
         }
         error = "size differs from its header";
@@ -73,21 +92,36 @@ bool Texture::discardPixels() {
 }
 
 void Texture::setBackendHandle(void* owner, void* handle, uint32_t version, BackendRelease releaseHandle) {
-    releaseBackendHandle();
-    backendOwner_ = owner;
-    backendHandle_ = handle;
-    backendVersion_ = version;
-    backendRelease_ = releaseHandle;
+    releaseBackendHandle(owner);
+    Slot* free = nullptr;
+    for (Slot& slot : slots_) {
+        if (slot.handle == nullptr) {
+            free = &slot;
+            break;
+        }
+    }
+    if (free == nullptr) {
+        // Both taken by others: the first comes free, the second moves up.
+        releaseSlot(slots_[0]);
+        std::swap(slots_[0], slots_[1]);
+        free = &slots_[1];
+    }
+    *free = Slot{owner, handle, version, releaseHandle};
 }
 
-void Texture::releaseBackendHandle() {
-    // Cleared before the call, so a release function that looks at the slot sees it empty.
-    const BackendRelease releaseHandle = std::exchange(backendRelease_, nullptr);
-    void* owner = std::exchange(backendOwner_, nullptr);
-    void* handle = std::exchange(backendHandle_, nullptr);
-    backendVersion_ = 0;
-    if (releaseHandle != nullptr && handle != nullptr) {
-        releaseHandle(owner, handle);
+void Texture::releaseBackendHandle(const void* owner) {
+    for (Slot& slot : slots_) {
+        if (slot.owner == owner && slot.handle != nullptr) {
+            releaseSlot(slot);
+        }
+    }
+}
+
+void Texture::releaseSlot(Slot& slot) {
+    // Emptied before the call, so a release function that looks at the slot sees it empty.
+    const Slot taken = std::exchange(slot, Slot());
+    if (taken.release != nullptr && taken.handle != nullptr) {
+        taken.release(taken.owner, taken.handle);
     }
 }
 

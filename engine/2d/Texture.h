@@ -12,10 +12,12 @@
 // per texture on a new context and saves a second copy of every picture (the whole pack is about
 // 20 MiB decoded). A texture made from pixels in memory has nothing to decode again: it keeps them.
 //
-// A renderer keeps its own copy of the pixels (a GPU texture, an SDL texture) in the back-end slot:
-// it stores a handle with the pixel version it was made from and a function that frees it. The
-// texture calls that function when it dies or when the slot is replaced, so the renderer's copy never
-// outlives the texture. Main thread only.
+// A renderer keeps its own copy of the pixels (a GPU texture, an SDL texture) in a back-end slot: it
+// stores a handle with the pixel version it was made from and a function that frees it. The texture
+// calls that function when it dies or when the slot is replaced, so the renderer's copy never
+// outlives the texture. There are two slots, so that two renderers drawing the same pictures (a
+// screenshot beside the window's, a comparison) keep their copies instead of taking turns; a third
+// owner takes the slot of the one that came first. Main thread only.
 #pragma once
 
 #include "engine/core/Geometry.h"
@@ -59,6 +61,10 @@ public:
     const uint8_t* getPixels();
     // Always true: every decoder premultiplies.
     bool isPremultiplied() const { return true; }
+    // True once the pixels are known to have no alpha below 255 (a JPEG, a PNG without a transparent
+    // texel): drawn at full opacity, the picture hides whatever lies under it. False while the pixels
+    // have not been decoded yet.
+    bool isOpaque() const { return opaque_; }
     // Changes whenever the pixels do (0 until there are any), so a back end can tell a stale copy.
     // Pixels decoded again after discardPixels() are the same pixels: the version stays.
     uint32_t getPixelVersion() const { return pixelVersion_; }
@@ -67,17 +73,21 @@ public:
     // The file the pixels come from; empty for a texture made from pixels in memory.
     const std::string& getFile() const { return file_; }
 
-    // --- back-end slot ---
-    // The handle stored by `owner`, or null when the slot is empty or holds another owner's.
+    // --- back-end slots ---
+    // The handle stored by `owner`, or null when no slot holds one of its.
     void* getBackendHandle(const void* owner) const {
-        return backendOwner_ == owner ? backendHandle_ : nullptr;
+        const Slot* slot = slotOf(owner);
+        return slot != nullptr ? slot->handle : nullptr;
     }
-    // The pixel version the stored handle was made from.
-    uint32_t getBackendVersion() const { return backendVersion_; }
-    // Frees the previous handle (through its release function) and stores this one.
+    // The pixel version that `owner`'s handle was made from (0 without one).
+    uint32_t getBackendVersion(const void* owner) const {
+        const Slot* slot = slotOf(owner);
+        return slot != nullptr ? slot->version : 0;
+    }
+    // Frees `owner`'s previous handle (through its release function) and stores this one.
     void setBackendHandle(void* owner, void* handle, uint32_t version, BackendRelease releaseHandle);
-    // Frees the stored handle now, e.g. when the back end shuts down before the texture dies.
-    void releaseBackendHandle();
+    // Frees `owner`'s handle now, e.g. when that back end shuts down before the texture dies.
+    void releaseBackendHandle(const void* owner);
 
 private:
     template <class T, class... Args> friend T* createAutoreleased(Args&&... args);
@@ -92,11 +102,27 @@ private:
     std::vector<uint8_t> pixels_;
     uint32_t pixelVersion_ = 0;
     bool decodeFailed_ = false;
+    bool opaque_ = false;
 
-    void* backendOwner_ = nullptr;
-    void* backendHandle_ = nullptr;
-    uint32_t backendVersion_ = 0;
-    BackendRelease backendRelease_ = nullptr;
+    struct Slot {
+        void* owner = nullptr;
+        void* handle = nullptr;
+        uint32_t version = 0;
+        BackendRelease release = nullptr;
+    };
+    const Slot* slotOf(const void* owner) const {
+        for (const Slot& slot : slots_) {
+            if (slot.owner == owner && slot.handle != nullptr) {
+                return &slot;
+            }
+        }
+        return nullptr;
+    }
+    // Empties the slot, then calls its release function.
+    static void releaseSlot(Slot& slot);
+
+    // In the order their owners came.
+    Slot slots_[2];
 };
 
 } // namespace engine

@@ -151,6 +151,7 @@ Texture* TextureCache::adopt(const std::string& name, Loaded& loaded) {
         return nullptr;
     }
     textures_.emplace(name, texture);
+    added_.push_back(texture);
     return texture;
 }
 
@@ -225,6 +226,8 @@ void TextureCache::clear() {
     std::unordered_map<std::string, Texture*> textures;
     textures.swap(textures_);
     failed_.clear();
+    added_.clear();
+    ++epoch_;
     for (auto& entry : textures) {
         entry.second->release();
     }

@@ -56,6 +56,13 @@ public:
     void clear();
     size_t getTextureCount() const { return textures_.size(); }
 
+    // The textures in the order they were added, for a renderer that copies each one to its own
+    // memory as it arrives (a GPU's): it remembers how many it has seen and asks for the rest.
+    // clear() empties the list and moves to a new epoch, so that a count from before means nothing.
+    size_t getAddedCount() const { return added_.size(); }
+    Texture* getAdded(size_t index) const { return index < added_.size() ? added_[index] : nullptr; }
+    uint32_t getEpoch() const { return epoch_; }
+
     // Runs job(0) .. job(count - 1) on up to workerLimit() threads, this one included, and returns
     // when all have run. Jobs must not touch engine objects; a job that throws is abandoned (its
     // result stays as it was). Shared with the frame cache.
@@ -78,6 +85,8 @@ private:
 
     std::unordered_map<std::string, Texture*> textures_;
     std::unordered_set<std::string> failed_;
+    std::vector<Texture*> added_;
+    uint32_t epoch_ = 1;
     bool pixelsWanted_ = true;
 };
 

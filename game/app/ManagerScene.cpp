@@ -6,6 +6,7 @@
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,10 +61,40 @@ bool ManagerScene::init() {
     logo->setPosition(kCanvasCentre);
     logo->runAction(engine::Sequence::create(
         {engine::Delay::create(kLogoSeconds), engine::CallFunc::create(this, &ManagerScene::loading)}));
+    picturesRead = 0;
+    scheduleUpdate();
     return true;
 }
 
+void ManagerScene::update(float /*dt*/) {
+    readAhead(PreloadList::kPicturesPerLogoFrame);
+}
+
+void ManagerScene::readAhead(size_t count) {
+    constexpr size_t sheets = PreloadList::kSheets.size();
+    constexpr size_t small = sheets + PreloadList::kPictures.size();
+    constexpr size_t total = small + PreloadList::kBackgrounds.size();
+    const bool everything = count == SIZE_MAX;
+    std::vector<std::string> names;
+    while (names.size() < count && picturesRead < small) {
+        names.emplace_back(picturesRead < sheets ? PreloadList::kSheets[picturesRead].texture
+                                                 : PreloadList::kPictures[picturesRead - sheets]);
+        ++picturesRead;
+    }
+    // A background is as large as several sheets: it takes a frame of its own.
+    while (picturesRead >= small && picturesRead < total && (everything || names.empty())) {
+        names.emplace_back(PreloadList::kBackgrounds[picturesRead - small]);
+        ++picturesRead;
+    }
+    engine::TextureCache::instance().addImages(names);
+    if (picturesRead == total) {
+        unscheduleUpdate();
+    }
+}
+
 void ManagerScene::loading(engine::Node* node) {
+    // Whatever the logo's frames have not read yet is read now, in the same order.
+    readAhead(SIZE_MAX);
     AppManager* manager = AppManager::sharedInstance();
     manager->readAll();
     for (const char* music : PreloadList::kMusic) {

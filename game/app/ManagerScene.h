@@ -1,5 +1,6 @@
-// ManagerScene: the root layer, the only child of the game's one scene. It shows the logo, loads
-// every sound and sprite sheet 0.5 s later (loading), then owns exactly one top-level layer at a
+// ManagerScene: the root layer, the only child of the game's one scene. It shows the logo, reads the
+// game's pictures a few a frame while the logo shows (update), loads every sound and sprite sheet
+// 0.5 s later (loading), then owns exactly one top-level layer at a
 // time, the title screen (StartLayer) or the play layer (Play), and switches between them when they
 // report. It handles the back key from the end of loading on.
 //
@@ -10,6 +11,8 @@
 #include "engine/2d/Layer.h"
 #include "engine/core/Touch.h"
 #include "game/events/IEventListener.h"
+
+#include <cstddef>
 
 namespace engine {
 class Object;
@@ -28,6 +31,11 @@ public:
     ~ManagerScene() override;
     // The logo and the 0.5 s timer that starts loading.
     bool init() override;
+    // While the logo shows: reads the next few pictures of the preload list (the sheets' textures,
+    // then PreloadList::kPictures, then one background a frame) into the texture cache, so that a GPU
+    // renderer uploads them over these frames instead of at their first draw in play. Stops when all are read
+    // or loading runs.
+    void update(float dt) override;
 
     // Preloads the sounds and sheets, installs the back-key listener, shows the title screen and
     // removes `node` (the logo). Runs once, from the logo's timer.
@@ -51,4 +59,11 @@ public:
 public:
     // Use the create factories; public only so that they can allocate.
     ManagerScene() = default;
+
+private:
+    // Reads up to `count` more pictures of the read-ahead list; unschedules update() after the last.
+    void readAhead(size_t count);
+
+    // How many pictures of the read-ahead list update() has read.
+    size_t picturesRead = 0;
 };

@@ -1,7 +1,9 @@
 // PreloadList: every sound and sprite sheet that the root layer loads before the title screen, in
-// loading order. Names are relative to the asset root and used exactly as written; the zombie and
-// boss textures have no file extension. The animations of the actors look their frames up by name
-// in the frame cache, so a sheet missing from this list means frames missing in play.
+// loading order, and every other picture the game shows, which the root layer reads while the logo
+// is up so that a GPU holds them all before the title appears (kPictures, kBackgrounds). Names are relative
+// to the asset root and used exactly as written; the zombie and boss textures have no file extension. The
+// animations of the actors look their frames up by name in the frame cache, so a sheet missing from this list
+// means frames missing in play.
 #pragma once
 
 #include <array>
@@ -87,4 +89,79 @@ struct PreloadList {
         {"play/tipsFrames.plist", "play/tipsFrames.png"},
         {"play/fanbeiF.plist", "play/fanbeiF.png"},
     }};
+
+    // The pictures that the screens load on first use, read ahead while the logo shows, after the
+    // sheets' textures: the play field's first (they share a texture page with the sheets), then the
+    // stomp's, the modes', the dialogs' and the title's; the full-screen backgrounds come last.
+    static constexpr std::array<const char*, 52> kPictures = {
+        // The play field's heads-up display, the cannons' icons, the digits, the zombies' shadow.
+        "play/Bg_gold.png",
+        "play/but_CaiJin.png",
+        "play/but_ShouHu.png",
+        "play/but_bei.png",
+        "play/but_stop.png",
+        "play/daZhao.png",
+        "play/gunButBg.png",
+        "play/gunButMask.png",
+        "play/pao1.png",
+        "play/pao2.png",
+        "play/pao3.png",
+        "play/pao4.png",
+        "play/pao5.png",
+        "play/pao6.png",
+        "play/payGoldBg.png",
+        "num/beautyNum.png",
+        "num/dropGoldNum.png",
+        "num/ownGoldNum.png",
+        "enemy/shadow",
+        // The stomp.
+        "play/daZhao_2.png",
+        "play/dazhaoSpark.png",
+        "play/dazhaoTxt.png",
+        // The bonus and guard modes.
+        "caijin/bubble_01.png",
+        "caijin/flower.png",
+        "caijin/numBg.png",
+        "caijin/shenzi.png",
+        // The title screen.
+        "start/but_soundOff.png",
+        "start/but_soundOn.png",
+        "start/but_start.png",
+        // The tip, pause, offer and result dialogs.
+        "play/tips_1_info.png",
+        "pause/but_goonFree.png",
+        "pause/but_home.png",
+        "pause/info.png",
+        "pause/txt.png",
+        "shop/bg_2.png",
+        "shop/but_buy.png",
+        "shop/but_call.png",
+        "shop/but_close.png",
+        "shop/but_goon.png",
+        "shop/but_ok.png",
+        "shop/itemBuDan.png",
+        "shop/itemClose.png",
+        "shop/itemDaZhao.png",
+        "shop/jiesuan_hua.png",
+        "shop/jiesuan_jiangshi.png",
+        "shop/jiesuan_jinbi.png",
+        "shop/tel.png",
+        "shop/titleBg.png",
+        "shop/titleBuDan.png",
+        "shop/titleClose.png",
+        "shop/titleDaZhao.png",
+        "shop/titleJiesuan.png",
+    };
+    // The full-screen backgrounds (the logo is shown first and is read by then).
+    static constexpr std::array<const char*, 4> kBackgrounds = {
+        "start/bg.jpg",
+        "play/Bg_GameScen.jpg",
+        "caijin/Bg_GameMode_CJ.jpg",
+        "caijin/Bg_GameMode_SH.jpg",
+    };
+
+    // How many of the sheets' textures and kPictures are read in each frame of the logo, or one
+    // background (as large as several of them): all within the 0.5 s before loading, so that their
+    // uploads to a GPU are spread over those frames.
+    static constexpr size_t kPicturesPerLogoFrame = 5;
 };

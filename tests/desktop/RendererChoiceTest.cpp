@@ -6,6 +6,7 @@
 #include "support/Psnr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -61,6 +62,41 @@ TEST(RendererChoiceTest, HeadlessGlesScreenshotsEqualTheSoftwareRenderers) {
     ASSERT_EQ(gles.picture.height, 480);
     ASSERT_EQ(gles.picture.pixels.size(), software.picture.pixels.size());
     EXPECT_GE(test::psnr(gles.picture.pixels, software.picture.pixels), 45.0);
+}
+
+TEST(RendererChoiceTest, StateShowsTheGlesRenderersLastFrameOnlyWhenItDraws) {
+    // Headless GLES draws every frame: by the title every picture has gone up, and the title's own
+    // frames upload nothing.
+    for (const char* renderer : {"gles", "software"}) {
+        SCOPED_TRACE(renderer);
+        test::TempDir folder;
+        const desktop_test::ProgramResult run =
+            desktop_test::runProgram({"--headless", "--renderer", renderer, "--control", "--assets",
+                                      desktop_test::assetDir(), "--data-dir", folder.file("data")},
+                                     "wait 1\nstate\nquit\n");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        nlohmann::json state;
+        for (const std::string& line : run.lines()) {
+            const nlohmann::json reply = nlohmann::json::parse(line, nullptr, false);
+            if (reply.is_object() && reply.contains("state")) {
+                state = reply["state"];
+            }
+        }
+        ASSERT_TRUE(state.is_object()) << run.out;
+        EXPECT_EQ(state["screen"], "title");
+        const nlohmann::json& counts = state["renderer"];
+        if (std::string(renderer) == "software") {
+            EXPECT_TRUE(counts.is_null());
+            continue;
+        }
+        ASSERT_TRUE(counts.is_object()) << state.dump();
+        EXPECT_GE(counts["drawCalls"].get<int>(), 1);
+        EXPECT_GT(counts["glCalls"].get<int>(), counts["drawCalls"].get<int>());
+        EXPECT_EQ(counts["bytesUploaded"].get<long long>(), 0);
+        EXPECT_GT(counts["bytesUploadedTotal"].get<long long>(), 19LL << 20);
+        EXPECT_DOUBLE_EQ(counts["opaqueScreens"].get<double>(), 1.0); // the title's background
+        EXPECT_GT(counts["blendedScreens"].get<double>(), 0.0);
+    }
 }
 
 TEST(RendererChoiceTest, AFailedContextOrShaderFallsBackWithOneLine) {

@@ -1,7 +1,7 @@
 // GlesSurfaceRenderer: the device host's renderer, the OpenGL ES 2.0 renderer on the GL context of a
 // phone's surface, told of the surface's life as the host hears of it: a new surface is a new
-// context (every GPU object made again, textures uploaded again from their sources on their next
-// draw, the old context's names forgotten, never deleted), a changed surface is a new size for the
+// context (every GPU object made again, textures uploaded again from their sources in the next
+// frame, the old context's names forgotten, never deleted), a changed surface is a new size for the
 // fit. The design size follows the running view's. GL thread only, with the context current.
 #pragma once
 

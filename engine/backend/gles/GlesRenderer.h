@@ -5,9 +5,10 @@
 //
 // What a host calls, all on the one thread that owns the context:
 //   contextCreated()       a new context is current (the first one, or one that replaced a lost one):
-//                          every GPU object is made again; textures are uploaded again on their next
-//                          draw. The objects of an earlier context are forgotten, never deleted (they
-//                          died with it, and their names may mean other objects now).
+//                          every GPU object is made again; the pages are packed again and every
+//                          texture uploaded again over the next frames. The objects of an earlier
+//                          context are forgotten, never deleted (they died with it, and their names
+//                          may mean other objects now).
 //   contextLost()          the context went away without the renderer (no GL call is made).
 //   releaseGpuObjects()    the context is still current and about to be destroyed on purpose:
 //                          deletes every GPU object the renderer made.
@@ -19,25 +20,42 @@
 // Destroy the renderer while its context is current, or after contextLost() or releaseGpuObjects().
 //
 // Drawing: one program for textured, tinted quads with opacity (textures are premultiplied, the
-// quads' colours straight: the vertex colour is premultiplied in the vertex shader) and one for
-// solid colour quads; normal blending is (1, 1 - source alpha), additive (1, 1). Consecutive quads
-// of one blend and program go in one draw call while they use at most four textures (bound to four
-// texture units; each vertex names the unit its quad samples), from one streamed vertex buffer and a
-// static index buffer: no GL call per quad and, once the buffers have grown to the scene, no
-// allocation per frame. A play field whose zombies, shadows and coins alternate between a few sheets
-// thus takes a few draw calls instead of one per change of texture. Textures are uploaded as they are kept
-// (premultiplied RGBA8) with linear filtering and clamp-to-edge, at any size up to the GPU's limit, without
-// mipmaps.
+// quads' colours straight: the vertex colour is premultiplied in the vertex shader) sampling one
+// texture; solid colour quads sample a white texel. Normal blending is (1, 1 - source alpha), additive
+// (1, 1); a quad that hides what lies under it (an opaque picture or colour at full opacity, normal
+// blend) is drawn with blending off, which lets a tiling GPU drop the pixels it covers, and the last
+// such quad that covers the whole surface makes the renderer skip every quad queued before it.
+// Consecutive quads of one texture and blend go in one draw call, from one streamed vertex buffer and
+// a static index buffer: no GL call per quad and, once the buffers have grown to the scene, no
+// allocation per frame.
 //
-// Textures: each texture's GPU copy lives in its back-end slot and dies with it. After upload, a
-// texture that can decode its file again drops its decoded pixels (see Texture::discardPixels): a
-// new context decodes and uploads it again on its next draw.
+// Texture pages: pictures and sheets are packed into a few square GPU textures (2048 texels a side,
+// or the GPU's limit when it is less), each picture with a border of its own edge texels repeated,
+// so that linear filtering at its edge sees what clamp-to-edge would and never a neighbour. A frame
+// then binds one texture per page it touches. A picture too large for a page (with its border) keeps
+// a texture of its own. Pages hold premultiplied RGBA8 with linear filtering and clamp-to-edge,
+// without mipmaps (any size is legal on ES 2.0 and WebGL 1 that way). A page whose pictures have all
+// died is packed again from empty.
+//
+// Uploads: every texture of the texture cache gets its place on a page in the first frame after it was
+// added, in the order the cache took them, and its pixels in that frame too as long as the frame has
+// uploaded less than 4 MiB of them (the game spreads its loading over frames, so the uploads are
+// spread too); the rest follow in the next frames, and whatever a frame draws goes up at once. A
+// texture outside the cache goes up on its first draw. After upload, a texture that can decode its
+// file again drops its decoded pixels (see Texture::discardPixels): a new context packs the pages
+// again in the same order and uploads the textures again over its first frames, decoding the files
+// once more.
+//
+// GL state: the renderer assumes that nobody else changes the context's state and keeps what it has
+// set; a call that would change nothing is not made. glGetError is called where a GPU object is made
+// and, with error checks on (the default in a debug build), after each frame.
 //
 // A failure is never drawn as garbage: without its programs the renderer clears the surface and
-// draws nothing; a texture that cannot be uploaded draws nothing; a GL error after a frame is
-// reported. The renderer keeps drawing what it can; the host decides whether to fall back.
+// draws nothing; a texture that cannot be uploaded draws nothing; a GL error seen is reported. The
+// renderer keeps drawing what it can; the host decides whether to fall back.
 #pragma once
 
+#include "engine/backend/gles/PagePacker.h"
 #include "engine/core/Director.h"
 #include "engine/core/Geometry.h"
 
@@ -66,10 +84,19 @@ public:
         GlError,           // an invalid call after the frame's drawing
     };
 
-    // What the last render() sent to the GPU.
+    // What the last render() sent to the GPU. GL calls, binds and bytes uploaded between two frames
+    // (a preload, a readPixels) count in the next frame. Pixels are surface pixels covered by the
+    // quads drawn, whether blending was on for them or off.
     struct FrameStats {
         int drawCalls = 0;
         int quads = 0;
+        int glCalls = 0;
+        int textureBinds = 0;
+        long long bytesUploaded = 0;
+        long long blendedPixels = 0;
+        long long opaquePixels = 0;
+        // Quads not drawn because a full-surface opaque quad came after them.
+        int hiddenQuads = 0;
     };
 
     GlesRenderer();
@@ -103,42 +130,82 @@ public:
     void injectFault(Fault fault) { fault_ = fault; }
 
     FrameStats getFrameStats() const { return stats_; }
-    // GPU textures currently held.
+    // Bytes of texels sent to the GPU since the renderer was made, in every context.
+    long long getBytesUploadedTotal() const { return bytesUploadedTotal_; }
+    // GPU textures currently held: pages and pictures with a texture of their own.
     size_t getTextureCount() const;
+    size_t getPageCount() const { return pages_.size(); }
+    int getPageSide() const { return pageSide_; }
+    // glGetError after every frame (a debug build's default) or only where objects are made.
+    void setErrorChecks(bool on) { errorChecks_ = on; }
+    // Forgets what the renderer believes the context's state to be, for a host that has changed it:
+    // the next frame sets everything it needs.
+    void invalidateState() { state_ = GlState(); }
     // The surface's pixels, straight RGBA8, top row first.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height, std::string* error = nullptr) const;
 
 private:
     struct GpuTexture;
-    // Textures one draw call may sample (bound to as many texture units; ES 2.0 promises 8). Each
-    // one lengthens the fragment shader's chain, which a GPU without real branches (Mesa's llvmpipe)
-    // pays at every pixel: four measured faster there than eight, and keep the busy play field at
-    // about 43 draw calls for 460 quads.
-    static constexpr int kMaxBatchTextures = 4;
-    // What one vertex sends: position in design points, texture coordinates, straight colour, and
-    // which of its batch's textures it samples.
+    // What one vertex sends: position in design points, texture coordinates in its texture (a page or
+    // its own), straight colour.
     struct GpuVertex {
         float x, y, u, v;
         Color4 color;
-        float slot;
     };
-    // A run of consecutive quads drawn by one call: of one blend, and either solid colour or
-    // textured from up to kMaxBatchTextures textures.
+    enum class Mode : uint8_t { Opaque, Normal, Additive };
+    // A run of consecutive quads drawn by one call: one texture, one blend.
     struct Batch {
         size_t first = 0;
         size_t count = 0;
-        bool textured = false;
-        uint8_t blend = 0;
-        int textureCount = 0;
-        uint32_t textures[kMaxBatchTextures] = {};
+        uint32_t texture = 0;
+        Mode mode = Mode::Normal;
+    };
+    struct Page {
+        uint32_t name = 0;
+        PagePacker packer;
+        int pictures = 0;
+        // Texture coordinates of the page's white texel's centre, for solid colour quads.
+        float whiteU = 0, whiteV = 0;
+    };
+    // The context's state as the renderer last set it; a negative or zero value is unknown.
+    struct GlState {
+        int viewportWidth = -1, viewportHeight = -1;
+        bool clearKnown = false;
+        Color4 clear;
+        uint32_t texture = 0;
+        int blending = -1;      // GL_BLEND on (1), off (0)
+        int blendFunction = -1; // Mode::Normal or Mode::Additive
+        size_t chunk = SIZE_MAX;
+        bool transformKnown = false;
+        float transform[4] = {};
+        bool bound = false; // program, buffers and attribute arrays
     };
 
-    bool makePrograms();
+    // Counts the GL call it makes.
+    template <class F, class... Args> auto gl(F function, Args... args) {
+        ++glCalls_;
+        return function(args...);
+    }
+
+    bool makeProgram();
     bool makeBuffers();
     void forgetGpuObjects();
+    // The texture's record, made on first use; null without memory.
+    GpuTexture* recordFor(Texture* texture);
+    // The record with its pixels on the GPU (uploaded now if need be); null when they cannot be.
     GpuTexture* textureFor(Texture* texture);
+    // Keeps a place on a page for the texture, without its pixels.
+    void keepPlace(GpuTexture& record, const Texture& texture);
     bool upload(GpuTexture& record, Texture& texture);
+    bool placeOnPage(GpuTexture& record, int width, int height);
+    // A new texture, bound, with linear filtering and clamp-to-edge.
+    uint32_t makeTexture();
+    int makePage();
+    const Page* pageForSolid(int preferred);
+    void uploadCacheTextures();
+    void bindTexture(uint32_t name);
     static void releaseTexture(void* owner, void* handle);
+    size_t firstShownQuad(const RenderQueue& queue, float scaleX, float scaleY);
     void drawBatches();
     void fail(FailureKind kind, const std::string& cause);
     void checkGlError(const char* where);
@@ -149,27 +216,42 @@ private:
     int surfaceWidth_ = 800;
     int surfaceHeight_ = 480;
     int maxTextureSize_ = 0;
+    int pageSide_ = 0;
     Size designSize_{800, 480};
     Color4 clearColor_{0, 0, 0, 255};
+#ifdef NDEBUG
+    bool errorChecks_ = false;
+#else
+    bool errorChecks_ = true;
+#endif
 
-    uint32_t texturedProgram_ = 0;
-    uint32_t colourProgram_ = 0;
-    int texturedTransform_ = -1;
-    int colourTransform_ = -1;
-    int texturedSamplers_ = -1;
-    // Texture units a batch may use: the GPU's, at most kMaxBatchTextures.
-    int batchTextures_ = 1;
+    uint32_t program_ = 0;
+    int transformUniform_ = -1;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
     size_t vertexBufferBytes_ = 0;
+    GlState state_;
 
     // Every texture record this renderer made, for shutdown and counting.
     std::vector<std::unique_ptr<GpuTexture>> textures_;
+    std::vector<Page> pages_;
+    // How far into the texture cache's list of added textures this context has uploaded.
+    uint32_t cacheEpoch_ = 0;
+    size_t cacheSeen_ = 0;
+    // Of those, how many have their pixels up (the rest have their places).
+    size_t cacheUploaded_ = 0;
+    // A picture with its border, on its way to a page.
+    std::vector<uint8_t> bordered_;
 
     // The frame's vertices and runs, kept between frames so that a steady scene allocates nothing.
     std::vector<GpuVertex> vertices_;
     std::vector<Batch> batches_;
     FrameStats stats_;
+    // Counted since the last frame's stats were taken.
+    int glCalls_ = 0;
+    int textureBinds_ = 0;
+    long long bytesUploaded_ = 0;
+    long long bytesUploadedTotal_ = 0;
 
     FailureHandler failureHandler_;
     std::string firstFailure_;

@@ -190,7 +190,7 @@ SdlRenderer::~SdlRenderer() {
         holders.push_back(entry.second);
     }
     for (Texture* texture : holders) {
-        texture->releaseBackendHandle();
+        texture->releaseBackendHandle(this);
     }
     if (ownedSurface_ != nullptr) {
         SDL_DestroyRenderer(target_);
@@ -208,10 +208,10 @@ void SdlRenderer::releaseUpload(void* owner, void* handle) {
 SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     void* held = texture->getBackendHandle(this);
     if (held != nullptr) {
-        if (texture->getBackendVersion() == texture->getPixelVersion()) {
+        if (texture->getBackendVersion(this) == texture->getPixelVersion()) {
             return static_cast<SDL_Texture*>(held);
         }
-        texture->releaseBackendHandle(); // stale: made from older pixels
+        texture->releaseBackendHandle(this); // stale: made from older pixels
     }
     const uint8_t* pixels = texture->getPixels(); // may decode now (headless textures)
     if (pixels == nullptr) {

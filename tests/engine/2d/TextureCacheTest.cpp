@@ -232,7 +232,7 @@ TEST_F(TextureCacheTest, BackendCopyIsFreedWithTheTexture) {
     texture->setBackendHandle(&renderer, &first, texture->getPixelVersion(), ReleaseLog::release);
     EXPECT_EQ(texture->getBackendHandle(&renderer), &first);
     EXPECT_EQ(texture->getBackendHandle(&second), nullptr); // another owner's slot is not ours
-    EXPECT_EQ(texture->getBackendVersion(), texture->getPixelVersion());
+    EXPECT_EQ(texture->getBackendVersion(&renderer), texture->getPixelVersion());
 
     texture->setBackendHandle(&renderer, &second, 1, ReleaseLog::release);
     ASSERT_EQ(renderer.calls.size(), 1u);
@@ -247,6 +247,36 @@ TEST_F(TextureCacheTest, BackendCopyIsFreedWithTheTexture) {
     texture->release();
     ASSERT_EQ(renderer.calls.size(), 2u);
     EXPECT_EQ(renderer.calls[1].second, &second);
+}
+
+TEST_F(TextureCacheTest, TwoOwnersKeepTheirCopiesAndAThirdTakesTheFirstOnesSlot) {
+    write("slots.png", test::encodePng(4, 4, test::makePattern(4, 4)));
+    Texture* texture = cache.addImage("slots.png");
+    ASSERT_NE(texture, nullptr);
+    ReleaseLog window;
+    ReleaseLog screenshot;
+    ReleaseLog third;
+    int copies[3] = {};
+    texture->setBackendHandle(&window, &copies[0], 1, ReleaseLog::release);
+    texture->setBackendHandle(&screenshot, &copies[1], 2, ReleaseLog::release);
+    EXPECT_EQ(texture->getBackendHandle(&window), &copies[0]);
+    EXPECT_EQ(texture->getBackendHandle(&screenshot), &copies[1]);
+    EXPECT_EQ(texture->getBackendVersion(&screenshot), 2u);
+    EXPECT_TRUE(window.calls.empty());
+
+    texture->setBackendHandle(&third, &copies[2], 1, ReleaseLog::release);
+    ASSERT_EQ(window.calls.size(), 1u);
+    EXPECT_EQ(texture->getBackendHandle(&window), nullptr);
+    EXPECT_EQ(texture->getBackendHandle(&screenshot), &copies[1]);
+    EXPECT_EQ(texture->getBackendHandle(&third), &copies[2]);
+
+    texture->releaseBackendHandle(&screenshot);
+    EXPECT_EQ(screenshot.calls.size(), 1u);
+    EXPECT_EQ(texture->getBackendHandle(&third), &copies[2]);
+    texture->retain();
+    cache.clear();
+    texture->release();
+    EXPECT_EQ(third.calls.size(), 1u);
 }
 
 } // namespace

@@ -63,26 +63,32 @@ TEST_F(GlesRendererTest, EveryPixelShowsItsTexel) {
     test::expectEveryPixelShowsItsTexel(sprites, pixels_, width_, height_);
 }
 
-TEST_F(GlesRendererTest, ADrawCallTakesARunOfOneBlendOverUpToFourTextures) {
-    // Textures 0 to 8 are distinct; -1 is texture 0 drawn additive; -2 a colour layer.
+TEST_F(GlesRendererTest, ADrawCallTakesARunOfOnePageAndOneBlend) {
+    // Kinds 0 to 8 are distinct opaque textures, 9 one with soft alpha (all on one page); -1 is
+    // texture 0 drawn additive; -2 an opaque colour layer, -3 a see-through one; -4 a picture too
+    // wide for a page (its own texture).
     std::vector<Texture*> textures;
     for (int i = 0; i < 9; ++i) {
         textures.push_back(solid(8, 8, {uint8_t(20 * i), 0, 255, 255}));
     }
+    textures.push_back(solid(8, 8, {180, 0, 255, 128}));
+    Texture* wide = solid(renderer_->getPageSide() - 1, 8, {200, 0, 255, 255});
     struct Case {
         const char* name;
         std::vector<int> quads;
         int drawCalls;
+        int textureBinds; // after a first frame of the same quads
     };
     const Case cases[] = {
-        {"one texture", {0, 0, 0, 0}, 1},
-        {"two textures taking turns", {0, 0, 1, 1, 1, 0, 1, 0}, 1},
-        {"four textures", {0, 1, 2, 3, 3, 0, 2}, 1},
-        {"a fifth texture starts a call", {0, 1, 2, 3, 4, 0}, 2},
-        {"nine textures", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3},
-        {"a blend change cuts a run", {0, -1, -1, 0}, 3},
-        {"colour layers between pictures", {0, -2, -2, 0}, 3},
-        {"nothing", {}, 0},
+        {"one texture", {0, 0, 0, 0}, 1, 0},
+        {"nine textures of one page", {0, 1, 2, 3, 4, 5, 6, 7, 8, 0}, 1, 0},
+        {"a blend change cuts a run", {0, -1, -1, 0}, 3, 0},
+        {"an opaque picture joins a blended run", {9, 0, 9}, 1, 0},
+        {"a see-through picture after opaque ones starts one", {0, 1, 9}, 2, 0},
+        {"colour layers sample the page", {0, -2, -2, 0}, 1, 0},
+        {"a see-through colour layer blends", {0, -3, 0}, 2, 0},
+        {"a picture too large for a page", {0, -4, 0, -4}, 4, 4},
+        {"nothing", {}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,11 +96,12 @@ TEST_F(GlesRendererTest, ADrawCallTakesARunOfOneBlendOverUpToFourTextures) {
         float x = 20;
         for (const int kind : c.quads) {
             engine::Node* node = nullptr;
-            if (kind == -2) {
-                node = engine::ColorLayer::create({0, 255, 0, 255}, 8, 8);
+            if (kind == -2 || kind == -3) {
+                node = engine::ColorLayer::create({0, 255, 0, uint8_t(kind == -2 ? 255 : 100)}, 8, 8);
                 node->setPosition(x, 20);
             } else {
-                engine::Sprite* sprite = spriteAt(textures[size_t(std::max(kind, 0))], x, 20);
+                engine::Sprite* sprite = kind == -4 ? spriteAt(wide, 400, 200)
+                                                    : spriteAt(textures[size_t(std::max(kind, 0))], x, 20);
                 sprite->setBlendMode(kind == -1 ? engine::BlendMode::Additive : engine::BlendMode::Normal);
                 node = sprite;
             }
@@ -102,17 +109,62 @@ TEST_F(GlesRendererTest, ADrawCallTakesARunOfOneBlendOverUpToFourTextures) {
             x += 10;
         }
         draw();
+        draw();
         EXPECT_EQ(renderer_->getFrameStats().drawCalls, c.drawCalls);
         EXPECT_EQ(renderer_->getFrameStats().quads, int(c.quads.size()));
+        EXPECT_EQ(renderer_->getFrameStats().textureBinds, c.textureBinds);
         // Each quad shows its own texture.
         x = 20;
         for (const int kind : c.quads) {
-            if (kind >= 0) {
+            if (kind >= 0 && kind < 9) {
                 EXPECT_EQ(at(int(x), 20)[0], 20 * kind) << "quad at " << x;
                 EXPECT_EQ(at(int(x), 20)[2], 255) << "quad at " << x;
             }
             x += 10;
         }
+    }
+}
+
+TEST_F(GlesRendererTest, AFullSurfaceOpaquePictureHidesWhatCameBeforeIt) {
+    // A small picture under a full-surface one, with the small one again on top. Pixels: the
+    // surface is 384000; a small quad 400. An opaque quad after a blended one of its page joins its
+    // run and counts as blended.
+    Texture* backdrop = solid(800, 480, {10, 200, 30, 255});
+    Texture* glassy = solid(800, 480, {10, 200, 30, 254});
+    Texture* small = solid(20, 20, {250, 0, 0, 255});
+    struct Case {
+        const char* name;
+        Texture* cover;
+        uint8_t opacity;
+        float x; // the cover's centre
+        int hidden;
+        long long opaque;
+        long long blended;
+        uint8_t under; // the red channel where only the first small picture lay
+    };
+    const Case cases[] = {
+        {"opaque and whole", backdrop, 255, 400, 1, 384000 + 400, 0, 10},
+        {"one alpha below 255", glassy, 255, 400, 0, 400, 384000 + 400, 10},
+        {"drawn at less than full opacity", backdrop, 200, 400, 0, 400, 384000 + 400, 62},
+        {"a pixel short of the left edge", backdrop, 255, 401, 0, 400 + 383520 + 400, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root_->removeAllChildren();
+        root_->addChild(spriteAt(small, 100, 100));
+        engine::Sprite* cover = spriteAt(c.cover, c.x, 240);
+        cover->setOpacity(c.opacity);
+        root_->addChild(cover);
+        root_->addChild(spriteAt(small, 300, 100));
+        renderer_->setClearColor({0, 0, 0, 255});
+        draw();
+        const GlesRenderer::FrameStats stats = renderer_->getFrameStats();
+        EXPECT_EQ(stats.hiddenQuads, c.hidden);
+        EXPECT_EQ(stats.quads, 3 - c.hidden);
+        EXPECT_EQ(stats.opaquePixels, c.opaque);
+        EXPECT_EQ(stats.blendedPixels, c.blended);
+        EXPECT_NEAR(at(100, 100)[0], c.under, 1);
+        EXPECT_EQ(at(300, 100)[0], 250);
     }
 }
 
@@ -147,16 +199,16 @@ TEST_F(GlesRendererTest, ANewContextDrawsTheSamePictureWithTheSameObjects) {
     draw();
     const std::vector<uint8_t> first = pixels_;
     const int objects = liveGlObjects();
-    EXPECT_EQ(renderer_->getTextureCount(), 2u);
-    EXPECT_FALSE(fromFile->hasPixels()); // uploaded: the file gives them again
-    EXPECT_TRUE(inMemory->hasPixels());  // nothing to decode them from
+    EXPECT_EQ(renderer_->getTextureCount(), 1u); // both on one page
+    EXPECT_FALSE(fromFile->hasPixels());         // uploaded: the file gives them again
+    EXPECT_TRUE(inMemory->hasPixels());          // nothing to decode them from
 
     // The context goes (as on a phone leaving the screen) and a new one comes.
     openContext(800, 480);
     draw();
     EXPECT_TRUE(pixels_ == first) << "the picture differs after a new context";
     EXPECT_EQ(liveGlObjects(), objects);
-    EXPECT_EQ(renderer_->getTextureCount(), 2u);
+    EXPECT_EQ(renderer_->getTextureCount(), 1u);
 
     // A texture uploaded in an old context dies after a new context gave its GL name to another
     // texture: the dead name must not delete the live object.

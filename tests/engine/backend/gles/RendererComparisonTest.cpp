@@ -8,6 +8,7 @@
 // pictures sample between texels: the GPU filters linearly, the software path takes the nearest
 // texel, so edges differ by up to a texel's contrast; those cases are held to their signal-to-noise
 // ratio and to a small share of differing pixels.
+#include "BothRenderers.h"
 #include "GlesFixture.h"
 #include "engine/2d/ColorLayer.h"
 #include "engine/2d/ImageDecoder.h"
@@ -102,31 +103,23 @@ constexpr Tolerance kExact{3, 0.001, 45};
 // Sampling between texels (turned, scaled): nearest against linear at the edges.
 constexpr Tolerance kFiltered{255, 0.08, 30};
 
-class RendererComparisonTest : public GameFixture {
+class RendererComparisonTest : public glestest::BothRenderers {
 protected:
     void SetUp() override {
-        std::string error;
-        software_ = engine::SdlRenderer::createOffscreen(800, 480, &error);
-        ASSERT_NE(software_, nullptr) << error;
-        offscreen_ = engine::EglOffscreen::create(800, 480, &error);
-        ASSERT_NE(offscreen_, nullptr) << "no offscreen ES 2.0 context: " << error;
-        gles_ = std::make_unique<engine::GlesRenderer>();
-        gles_->setSurfaceSize(800, 480);
-        ASSERT_TRUE(gles_->contextCreated()) << gles_->getFirstFailure();
+        BothRenderers::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         root_ = engine::Node::create();
         root_->retain();
         previousRoot_ = engine::Assets::getRoot();
     }
     void TearDown() override {
-        root_->release();
-        GameFixture::TearDown();
-        engine::SpriteFrameCache::instance().clear();
-        engine::TextureCache::instance().clear();
-        engine::AutoreleasePool::instance().drain();
+        if (root_ != nullptr) {
+            root_->release();
+        }
+        BothRenderers::TearDown();
         engine::Assets::setRoot(previousRoot_);
-        software_.reset();
-        gles_.reset();
-        offscreen_.reset();
     }
 
     // Draws the queue with both renderers and checks the pictures against the tolerance.
@@ -173,9 +166,6 @@ protected:
         expectSamePicture(name, queue, tolerance);
     }
 
-    std::unique_ptr<engine::SdlRenderer> software_;
-    std::unique_ptr<engine::EglOffscreen> offscreen_;
-    std::unique_ptr<engine::GlesRenderer> gles_;
     engine::Node* root_ = nullptr;
     std::string previousRoot_;
     test::TempDir folder_;

@@ -329,7 +329,7 @@ TEST_F(SdlRendererTest, AWindowsRendererHoldsEachPictureOnce) {
         EXPECT_RGB_NEAR(at(300, 100), 0, 0, 255);
     }
     // Asked again (a new context, a screenshot), the pixels come back from the file, the same.
-    EXPECT_EQ(fromFile->getPixelVersion(), fromFile->getBackendVersion());
+    EXPECT_EQ(fromFile->getPixelVersion(), fromFile->getBackendVersion(renderer_.get()));
     ASSERT_NE(fromFile->getPixels(), nullptr);
     EXPECT_EQ(fromFile->getPixels()[0], 255);
     EXPECT_EQ(fromFile->getPixels()[16 * 4 - 3], 255);
