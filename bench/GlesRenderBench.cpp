@@ -17,6 +17,7 @@
 #include "engine/backend/gles/GlesRenderer.h"
 #include "engine/backend/headless/HeadlessHost.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/platform/Startup.h"
 #include "game/play/Play.h"
 #include "tests/game/play/support/CrowdedField.h"
 
@@ -27,12 +28,7 @@
 #include <memory>
 #include <string>
 
-// The game's start-up hook is referred to only weakly by the engine; naming it links it in.
-extern "C" void engine_app_startup(void);
-
 namespace {
-
-void (*volatile gStartupHook)(void) = &engine_app_startup;
 
 using Clock = std::chrono::steady_clock;
 
@@ -169,6 +165,7 @@ void BM_RenderSceneGles(benchmark::State& state) {
 void BM_RenderTitleGles(benchmark::State& state) {
     const DataDir folder;
     engine::HeadlessHost host(pixelHostOptions(folder));
+    engine::setAppStartup(&engine_app_startup); // links the game's hook in
     if (!host.launch()) {
         state.SkipWithError("the game did not start");
         return;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game library's dependencies from source for one CMake toolchain into one prefix: zlib
 # (only where the toolchain's sysroot has none), libpng, libjpeg-turbo, pugixml and libdeflate, as
-# static, position-independent archives at the pinned versions below. The library's configuration
+# static, position-independent archives, and fast_float (headers only), at the pinned versions below. The library's configuration
 # then takes them with -DGS_DEPS_PREFIX=<the prefix>.
 #
 #   scripts/build-deps.sh --toolchain FILE --prefix DIR [--sources release|debian] [--jobs N]
@@ -31,6 +31,7 @@ pins=(
   "libjpeg-turbo 2.1.5 https://github.com/libjpeg-turbo/libjpeg-turbo/archive/refs/tags/2.1.5.tar.gz 254f3642b04e309fee775123133c6464181addc150499561020312ec61c1bf7c libjpeg-turbo 254f3642b04e309fee775123133c6464181addc150499561020312ec61c1bf7c"
   "pugixml 1.13 https://github.com/zeux/pugixml/archive/refs/tags/v1.13.tar.gz 5c5ad5d7caeb791420408042a7d88c2c6180781bf218feca259fd9d840a888e1 pugixml 5c5ad5d7caeb791420408042a7d88c2c6180781bf218feca259fd9d840a888e1"
   "libdeflate 1.14 https://github.com/ebiggers/libdeflate/archive/refs/tags/v1.14.tar.gz 89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac libdeflate 89e7df898c37c3427b0f39aadcf733731321a278771d20fc553f92da8d4808ac"
+  "fast_float 3.9.0 https://github.com/fastfloat/fast_float/archive/refs/tags/v3.9.0.tar.gz a10443e13748291709b422b2da49fc6753a1a43bf24205d4600595dfe3d811bb fast-float a10443e13748291709b422b2da49fc6753a1a43bf24205d4600595dfe3d811bb"
 )
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -166,8 +167,12 @@ fetch_debian() {
     local dsc="$dir/${package}_${v#*:}.dsc"
     if [ ! -f "$dsc" ]; then
       (cd "$dir" && apt-get "${apt_opts[@]}" -qq --download-only source "$package=$v" >/dev/null 2>&1) || {
-        say "$name: Debian's $package $v could not be downloaded; trying an older one"
-        continue
+        # A mirror may hold the description and the upstream archive but not Debian's part of
+        # the package: the upstream archive is then used alone (below).
+        if [ ! -f "$dsc" ]; then
+          say "$name: Debian's $package $v could not be downloaded; trying an older one"
+          continue
+        fi
       }
     fi
     got="$dsc"
@@ -180,12 +185,19 @@ fetch_debian() {
   [ -f "$dir/$orig" ] || fail "$name: $dir/$orig is missing (remove $got to download both again)"
   sha_ok "$dir/$orig" "$orig_sha" || fail "$name: $orig does not have the pinned SHA-256 $orig_sha"
   rm -rf "$dest.tmp"
-  dpkg-source --no-check -x "$got" "$dest.tmp" >/dev/null 2>&1 || {
-    # --no-check only skips the signature, which apt's signed indexes already stand for; the
-    # checksums of the .dsc are still compared.
+  # --no-check only skips the signature, which apt's signed indexes already stand for; the
+  # checksums of the .dsc are still compared.
+  if ! dpkg-source --no-check -x "$got" "$dest.tmp" >/dev/null 2>&1; then
     rm -rf "$dest.tmp"
-    dpkg-source -x "$got" "$dest.tmp" >/dev/null || fail "$name: dpkg-source could not unpack $got"
-  }
+    if ! dpkg-source -x "$got" "$dest.tmp" >/dev/null 2>&1; then
+      # Debian's part is missing or unreadable: the upstream archive alone, checked above against
+      # the pin (the release archive's own checksum), without Debian's changes.
+      say "$name: Debian's part of $package could not be unpacked; building its upstream archive alone"
+      rm -rf "$dest.tmp"
+      mkdir -p "$dest.tmp"
+      tar -xf "$dir/$orig" -C "$dest.tmp" --strip-components=1 || fail "$name: could not unpack $dir/$orig"
+    fi
+  fi
   mv "$dest.tmp" "$dest"
 }
 
@@ -305,5 +317,7 @@ read -r -a p <<<"$(pin pugixml)"
 build_one "${p[@]}" -DPUGIXML_BUILD_TESTS=OFF
 read -r -a p <<<"$(pin libdeflate)"
 build_one "${p[@]}"
+read -r -a p <<<"$(pin fast_float)"
+build_one "${p[@]}" -DFASTFLOAT_TEST=OFF
 
 say "done: $prefix"

@@ -168,6 +168,7 @@ missing_cases=()
 [ -n "$stand_in" ] && missing_cases=(
   "libdeflate|lib/libdeflate.a include/libdeflate.h|cross"
   "pugixml|lib/cmake/pugixml lib/libpugixml.a|cross"
+  "fast_float|share/cmake/FastFloat lib/cmake/FastFloat include/fast_float|cross"
   "libpng|lib/libpng.a lib/libpng16.a include/png.h include/libpng16|host"
 )
 for case in "${missing_cases[@]}"; do

@@ -10,6 +10,18 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGS_SANITIZE=ON -DGS_WERROR=ON -DGS_BUILD_BENCH=ON
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+# The engine's and the game's tests again with clang, libc++ and lld (the compiler, C++ library and
+# linker of a phone's native toolchain), under the same sanitizers. Its asset generator, built by
+# clang too, must write the same pack byte for byte.
+cmake -S . -B build-clang -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=Debug \
+  -DGS_SANITIZE=ON -DGS_WERROR=ON -DGS_BUILD_BENCH=OFF -DGS_GTEST_SOURCE=/usr/src/googletest \
+  -DGS_TEST_SUBSET="engine;game"
+cmake --build build-clang
+ctest --test-dir build-clang --output-on-failure -j "$(nproc)"
+if ! diff -r build-asan/assets build-clang/assets; then
+  echo "The asset pack that the clang build generates differs from the GCC build's (above)." >&2
+  exit 1
+fi
 # The library-only form builds without the desktop libraries and needs none of them.
 scripts/check-library.sh build-lib
 # The library as a phone's toolchain builds it: dependencies from source, only the entry points

@@ -13,7 +13,6 @@ namespace gsassets {
 
 namespace {
 
-constexpr Rgb kInk = hex(0x1f2419);
 constexpr Rgb kBrown = hex(0x4a2a10);
 
 TextStyle buttonText(double size, Rgb outline) {
@@ -113,7 +112,11 @@ Surface dialogPanel() {
     cairo_clip(pen);
     Rng rng(2024);
     for (int i = 0; i < 40; ++i) {
-        circle(pen, rng.range(14, w - 14), rng.range(14, h - 18), rng.range(2, 7));
+        // One draw per statement, last argument first: the order the pack has always had.
+        const double r = rng.range(2, 7);
+        const double y = rng.range(14, h - 18);
+        const double x = rng.range(14, w - 14);
+        circle(pen, x, y, r);
         setColor(pen, hex(0xd8c08a), 0.18);
         cairo_fill(pen);
     }

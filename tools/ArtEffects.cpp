@@ -131,8 +131,11 @@ void dustPuffs(cairo_t* cr, double cx, double cy, double spread, double size, do
         fillStroke(cr, hex(0xd8c8a8), hex(0x8a785a), 2);
     }
     for (int i = 0; i < n / 2; ++i) {
-        circle(cr, cx + rng.range(-0.8, 0.8) * spread, cy + rng.range(-0.4, 0.1) * spread,
-               size * rng.range(0.4, 0.6));
+        // One draw per statement, last argument first: the order the pack has always had.
+        const double r = size * rng.range(0.4, 0.6);
+        const double y = cy + rng.range(-0.4, 0.1) * spread;
+        const double x = cx + rng.range(-0.8, 0.8) * spread;
+        circle(cr, x, y, r);
         setColor(cr, hex(0xf0e6d0));
         cairo_fill(cr);
     }

@@ -172,7 +172,10 @@ void lawn(cairo_t* cr, const Palette& p, double top, double bottom, uint64_t see
     for (int i = 0; i < 900; ++i) {
         const double x = rng.range(0, kW), y = rng.range(top + 4, bottom);
         cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + rng.range(-2, 2), y - rng.range(3, 6));
+        // One draw per statement, last argument first: the order the pack has always had.
+        const double tipY = y - rng.range(3, 6);
+        const double tipX = x + rng.range(-2, 2);
+        cairo_line_to(cr, tipX, tipY);
         const Rgb c = shade(p.lawnA, rng.range(-0.3, 0.2));
         setColor(cr, c, 0.6);
         cairo_stroke(cr);
@@ -202,7 +205,9 @@ void lawnDetails(cairo_t* cr, double top, double bottom, uint64_t seed) {
     }
     for (int i = 0; i < 10; ++i) {
         const double x = rng.range(20, kW - 20), y = rng.range(top + 20, bottom - 6);
-        ellipse(cr, x, y, rng.range(3, 5), rng.range(2, 3));
+        const double ry = rng.range(2, 3); // drawn before rx: the order the pack has always had
+        const double rx = rng.range(3, 5);
+        ellipse(cr, x, y, rx, ry);
         fillStroke(cr, hex(0xc8c0b0), hex(0x6a6458), 1);
     }
     for (int i = 0; i < 9; ++i) {
@@ -350,7 +355,11 @@ Surface bonusBackground() {
     // Coins scattered on the lawn, and the golden pots the bubbles rise from.
     Rng rng(99);
     for (int i = 0; i < 40; ++i) {
-        coinFace(pen, rng.range(20, 780), rng.range(cy(300), cy(80)), rng.range(4, 7));
+        // One draw per statement, last argument first: the order the pack has always had.
+        const double r = rng.range(4, 7);
+        const double y = rng.range(cy(300), cy(80));
+        const double x = rng.range(20, 780);
+        coinFace(pen, x, y, r);
     }
     const double pots[4][2] = {{91, 116}, {158, 262}, {400, 153}, {693, 181}};
     for (const auto& p : pots) {
@@ -372,7 +381,9 @@ Surface bonusBackground() {
     const Rgb confetti[4] = {hex(0xff5a3a), hex(0x3aa0ff), hex(0xffffff), hex(0x7ad84a)};
     for (int i = 0; i < 80; ++i) {
         cairo_save(pen);
-        cairo_translate(pen, rng.range(0, kW), rng.range(0, cy(70)));
+        const double y = rng.range(0, cy(70)); // drawn before x: the order the pack has always had
+        const double x = rng.range(0, kW);
+        cairo_translate(pen, x, y);
         cairo_rotate(pen, rng.range(0, M_PI));
         cairo_rectangle(pen, -3, -1.5, 6, 3);
         setColor(pen, confetti[i % 4], 0.8);

@@ -328,7 +328,11 @@ void smoke(cairo_t* cr, double cx, double cy, double r, double alpha, Rgb colour
     Rng rng(seed);
     cairo_push_group(cr);
     for (int i = 0; i < 8; ++i) {
-        circle(cr, cx + rng.range(-0.6, 0.6) * r, cy + rng.range(-0.4, 0.4) * r, r * rng.range(0.35, 0.55));
+        // One draw per statement, last argument first: the order the pack has always had.
+        const double radius = r * rng.range(0.35, 0.55);
+        const double y = cy + rng.range(-0.4, 0.4) * r;
+        const double x = cx + rng.range(-0.6, 0.6) * r;
+        circle(cr, x, y, radius);
         fillStroke(cr, colour, shade(colour, -0.4), 1.6);
     }
     cairo_pop_group_to_source(cr);

@@ -69,7 +69,9 @@ private:
     cairo_t* cr_;
 };
 
-// splitmix64: a seeded source for scattered details (grass blades, speckles).
+// splitmix64: a seeded source for scattered details (grass blades, speckles). Take one draw per
+// statement: the order in which a call's arguments or an expression's operands are evaluated is
+// unspecified, and compilers differ, so two draws in one call make another pack on another compiler.
 class Rng {
 public:
     explicit Rng(uint64_t seed) : state_(seed) {}

@@ -87,7 +87,7 @@ Samples cannonShot(int gunType) {
 }
 
 Samples hitSound(int gunType) {
-    Osc a, b;
+    Osc a;
     Noise n(200 + uint64_t(gunType));
     OnePole lp, lp2;
     switch (gunType) {

@@ -241,8 +241,10 @@ void drawPattern(cairo_t* cr, const Look& look, const Skeleton& s) {
     case Pattern::Leopard: {
         Rng rng(7);
         for (int i = 0; i < 9; ++i) {
-            ellipse(cr, rng.range(-w * 0.45, w * 0.45), rng.range(bottom + 0.02 * h, top - 0.02 * h),
-                    0.022 * h, 0.016 * h);
+            // y drawn before x: the order the pack has always had.
+            const double y = rng.range(bottom + 0.02 * h, top - 0.02 * h);
+            const double x = rng.range(-w * 0.45, w * 0.45);
+            ellipse(cr, x, y, 0.022 * h, 0.016 * h);
             setColor(cr, shade(look.shirt, -0.55));
             cairo_fill(cr);
         }
@@ -566,7 +568,11 @@ void drawPuff(cairo_t* cr, double x, double y, double r, double alpha, uint64_t 
         fillStroke(cr, hex(0xc8d4b8), hex(0x7d8b70), std::max(1.0, r * 0.06));
     }
     for (int i = 0; i < 4; ++i) {
-        circle(cr, x + rng.range(-0.4, 0.4) * r, y + rng.range(-0.2, 0.5) * r, rng.range(0.25, 0.4) * r);
+        // One draw per statement, last argument first: the order the pack has always had.
+        const double rr = rng.range(0.25, 0.4) * r;
+        const double cy = y + rng.range(-0.2, 0.5) * r;
+        const double cx = x + rng.range(-0.4, 0.4) * r;
+        circle(cr, cx, cy, rr);
         setColor(cr, hex(0xe8efe0));
         cairo_fill(cr);
     }

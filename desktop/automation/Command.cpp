@@ -1,9 +1,12 @@
 #include "desktop/automation/Command.h"
 
+#include "engine/platform/DecimalText.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -73,8 +76,13 @@ template <class T> bool parseNumber(std::string_view word, T& value) {
     if (first != last && *first == '+') {
         ++first;
     }
-    const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last && first != last;
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<T>) {
+        result = engine::DecimalText::parse(first, last, value);
+    } else {
+        result = std::from_chars(first, last, value);
+    }
+    return result.ec == std::errc() && result.ptr == last && first != last;
 }
 
 Command::Parsed failure(std::string message) {

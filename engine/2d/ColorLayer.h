@@ -13,6 +13,7 @@ class ColorLayer : public Layer {
 public:
     static ColorLayer* create(Color4 color);
     static ColorLayer* create(Color4 color, float width, float height);
+    using Layer::init;
     bool init(Color4 color, float width, float height);
 
     void draw(RenderQueue& queue, const Transform& nodeToWorld, Color4 displayedColor) override;

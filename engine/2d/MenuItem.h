@@ -21,6 +21,7 @@ public:
     using Callback = std::function<void(Object* sender)>;
 
     static MenuItem* create(Callback callback = nullptr);
+    using Node::init;
     bool init(Callback callback);
 
     void setCallback(Callback callback) { callback_ = std::move(callback); }

@@ -24,6 +24,7 @@ class NumberLabel : public Node {
 public:
     static NumberLabel* create(const std::string& text, const std::string& atlasFile, int cellWidth,
                                int cellHeight, char firstChar);
+    using Node::init;
     bool init(const std::string& text, const std::string& atlasFile, int cellWidth, int cellHeight,
               char firstChar);
     ~NumberLabel() override;

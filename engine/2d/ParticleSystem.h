@@ -20,6 +20,7 @@ class ParticleSystem : public Node {
 public:
     // Null when the definition cannot be read.
     static ParticleSystem* create(const std::string& definitionFile);
+    using Node::init;
     bool init(const std::string& definitionFile);
     ~ParticleSystem() override;
 

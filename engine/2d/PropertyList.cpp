@@ -1,6 +1,7 @@
 #include "engine/2d/PropertyList.h"
 
 #include "engine/platform/Assets.h"
+#include "engine/platform/DecimalText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,7 +43,7 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// from_chars takes no leading '+', which some writers emit.
+// Number parsing takes no leading '+', which some writers emit.
 std::string_view withoutPlus(std::string_view text) {
     if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
         text.remove_prefix(1);
@@ -63,7 +64,7 @@ std::optional<int64_t> parseInteger(std::string_view text) {
 template <class Number> std::optional<Number> parseFinite(std::string_view text) {
     text = withoutPlus(trim(text));
     Number number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    const auto [end, error] = DecimalText::parse(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
         return std::nullopt;
     }

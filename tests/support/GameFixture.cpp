@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
+#include "engine/platform/Startup.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/play/Play.h"
@@ -9,13 +10,7 @@
 
 #include <functional>
 
-// The game's start-up hook lives in a static library and the engine refers to it only weakly, which
-// does not pull it out of the archive. Naming it here (strongly) links it into every game test.
-extern "C" void engine_app_startup(void);
-
 namespace {
-
-void (*volatile gStartupHook)(void) = &engine_app_startup;
 
 template <class T> T* childOf(const engine::Node* parent) {
     if (parent == nullptr) {
@@ -83,7 +78,7 @@ engine::RecordingAudioPlayer& GameFixture::audio() {
 }
 
 void GameFixture::launch() {
-    ASSERT_NE(gStartupHook, nullptr);
+    engine::setAppStartup(&engine_app_startup); // links the game's hook in
     ASSERT_TRUE(makeHost().launch());
 }
 

@@ -6,7 +6,8 @@
 set(GS_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(GS_FUZZ_SOURCES ${GS_FUZZ_DIR}/FuzzerMain.cpp ${GS_FUZZ_DIR}/PropertyListFuzz.cpp
     ${CMAKE_SOURCE_DIR}/engine/2d/PropertyList.cpp ${CMAKE_SOURCE_DIR}/engine/platform/Assets.cpp
-    ${CMAKE_SOURCE_DIR}/engine/platform/AssetSource.cpp ${CMAKE_SOURCE_DIR}/engine/platform/FolderAssetSource.cpp)
+    ${CMAKE_SOURCE_DIR}/engine/platform/AssetSource.cpp ${CMAKE_SOURCE_DIR}/engine/platform/FolderAssetSource.cpp
+    ${CMAKE_SOURCE_DIR}/engine/platform/DecimalText.cpp)
 set(GS_FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 add_executable(fuzz_property_list_replay ${GS_FUZZ_DIR}/CorpusReplay.cpp ${GS_FUZZ_DIR}/PropertyListFuzz.cpp)
@@ -20,12 +21,16 @@ if(CMAKE_CROSSCOMPILING)
   # The fuzzer runs on the build machine and would link the target's pugixml: a cross build runs
   # only the corpus replay (on an emulator or the device).
   message(STATUS "Cross-compiling: the property-list fuzzer is not built")
+elseif(CMAKE_CXX_FLAGS MATCHES "-stdlib=libc\\+\\+")
+  # The system's libFuzzer is built against the GNU C++ library and does not link here; the build
+  # with the system's C++ library runs the fuzzer.
+  message(STATUS "libc++: the property-list fuzzer is not built")
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_executable(fuzz_property_list ${GS_FUZZ_SOURCES})
   target_include_directories(fuzz_property_list PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(fuzz_property_list PRIVATE ${GS_FUZZ_FLAGS})
   target_link_options(fuzz_property_list PRIVATE ${GS_FUZZ_FLAGS})
-  target_link_libraries(fuzz_property_list PRIVATE pugixml::pugixml)
+  target_link_libraries(fuzz_property_list PRIVATE pugixml::pugixml FastFloat::fast_float)
   set(GS_FUZZER $<TARGET_FILE:fuzz_property_list>)
 else()
   find_program(GS_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
@@ -58,6 +63,7 @@ else()
       DEPENDS ${GS_FUZZ_SOURCES} ${GS_FUZZ_DIR}/PropertyListFuzz.h ${CMAKE_SOURCE_DIR}/engine/2d/PropertyList.h
               ${CMAKE_SOURCE_DIR}/engine/platform/Assets.h ${CMAKE_SOURCE_DIR}/engine/platform/AssetSource.h
               ${CMAKE_SOURCE_DIR}/engine/platform/FolderAssetSource.h ${CMAKE_SOURCE_DIR}/engine/core/Geometry.h
+              ${CMAKE_SOURCE_DIR}/engine/platform/DecimalText.h
       COMMENT "Building the property-list fuzzer with ${GS_CLANGXX}"
       VERBATIM)
     add_custom_target(fuzz_property_list ALL DEPENDS ${fuzzer})

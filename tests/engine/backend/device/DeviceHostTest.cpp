@@ -11,6 +11,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/AudioPlayer.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Startup.h"
 #include "game/app/AppManager.h"
 #include "game/app/ManagerScene.h"
 #include "game/play/Play.h"
@@ -26,12 +27,7 @@
 #include <string>
 #include <vector>
 
-// The game's start-up hook, which the host runs; naming it links it in.
-extern "C" void engine_app_startup(void);
-
 namespace {
-
-[[maybe_unused]] void (*volatile gStartupHook)(void) = &engine_app_startup;
 
 using engine::DeviceHost;
 using engine::Vec2;
@@ -72,6 +68,7 @@ protected:
         options.renderer = std::move(renderer);
         host_ = std::make_unique<DeviceHost>(std::move(options));
         AppManager::resetForTests();
+        engine::setAppStartup(&engine_app_startup); // links the game's hook in
         ASSERT_TRUE(host_->launch());
         host_->surfaceCreated();
         host_->surfaceChanged(1920, 1080);

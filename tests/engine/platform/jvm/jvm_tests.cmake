@@ -28,8 +28,6 @@ set_tests_properties(test_engine_platform_jvm PROPERTIES TIMEOUT 120)
 if(GS_SANITIZE)
   # The instrumented library needs the sanitizer runtime loaded first; the VM uses SIGSEGV on
   # purpose and holds memory until exit, which the sanitizer must not treat as faults or leaks.
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
-    OUTPUT_VARIABLE GS_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
   set_tests_properties(test_engine_platform_jvm PROPERTIES
-    ENVIRONMENT "LD_PRELOAD=${GS_LIBASAN};ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
+    ENVIRONMENT "LD_PRELOAD=${GS_SANITIZER_RUNTIME};ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
 endif()

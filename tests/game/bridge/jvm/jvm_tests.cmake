@@ -57,8 +57,6 @@ set_tests_properties(${GS_JVM_GAME_TESTS} PROPERTIES TIMEOUT 120)
 if(GS_SANITIZE)
   # As for the engine's Java test: the sanitizer runtime goes first, and the VM's deliberate SIGSEGVs
   # and memory held until exit are not faults or leaks.
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
-    OUTPUT_VARIABLE GS_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
   set_tests_properties(${GS_JVM_GAME_TESTS} PROPERTIES
-    ENVIRONMENT "LD_PRELOAD=${GS_LIBASAN};ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
+    ENVIRONMENT "LD_PRELOAD=${GS_SANITIZER_RUNTIME};ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
 endif()

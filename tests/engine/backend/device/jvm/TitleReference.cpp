@@ -7,14 +7,11 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
 #include "engine/core/RenderQueue.h"
+#include "engine/platform/Startup.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-extern "C" void engine_app_startup(void);
-// Naming the game's start-up hook links it in; the host runs it.
-[[maybe_unused]] void (*volatile gStartupHook)(void) = &engine_app_startup;
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -25,6 +22,7 @@ int main(int argc, char** argv) {
     options.assetRoot = argv[1];
     options.pixels = true;
     engine::HeadlessHost host(options);
+    engine::setAppStartup(&engine_app_startup); // links the game's hook in
     if (!host.launch()) {
         std::fprintf(stderr, "the game did not launch\n");
         return 1;

@@ -86,8 +86,6 @@ set(GS_DEVICE_ENV "LIBGL_ALWAYS_SOFTWARE=1;EGL_PLATFORM=surfaceless")
 if(GS_SANITIZE)
   # As for the other Java tests: the sanitizer runtime goes first, and the VM's deliberate SIGSEGVs
   # and memory held until exit are not faults or leaks.
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
-    OUTPUT_VARIABLE GS_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
-  list(APPEND GS_DEVICE_ENV "LD_PRELOAD=${GS_LIBASAN}" "ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
+  list(APPEND GS_DEVICE_ENV "LD_PRELOAD=${GS_SANITIZER_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0:handle_segv=0")
 endif()
 set_tests_properties(${GS_DEVICE_JVM_TESTS} PROPERTIES ENVIRONMENT "${GS_DEVICE_ENV}")
