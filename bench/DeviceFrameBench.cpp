@@ -12,17 +12,14 @@
 #include "engine/backend/device/DeviceHost.h"
 #include "engine/backend/device/GlesSurfaceRenderer.h"
 #include "engine/backend/gles/EglOffscreen.h"
+#include "engine/platform/Startup.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
 
-extern "C" void engine_app_startup(void);
-
 namespace {
-
-void (*volatile gStartupHook)(void) = &engine_app_startup;
 
 constexpr int64_t kFrameNanoseconds = 1'000'000'000 / 60;
 
@@ -64,6 +61,7 @@ void BM_DeviceFrameGles(benchmark::State& state) {
     auto renderer = std::make_unique<engine::GlesSurfaceRenderer>();
     engine::GlesSurfaceRenderer* gles = renderer.get();
     options.renderer = std::move(renderer);
+    engine::setAppStartup(&engine_app_startup); // links the game's hook in
     engine::DeviceHost host(std::move(options));
     if (!host.launch()) {
         state.SkipWithError("the game did not start");

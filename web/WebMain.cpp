@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Startup.h"
 #include "game/app/AppManager.h"
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
@@ -68,6 +69,7 @@ EMSCRIPTEN_KEEPALIVE int gs_web_start(int width, int height, unsigned seed) {
     }
     // Developers' lines go to the console's plain log: they are not the page's errors.
     engine::setLogSink([](const std::string&, const std::string& line) { gs_page_log(line.c_str()); });
+    engine::setAppStartup(&engine_app_startup); // the game's hook, linked in by this reference
     engine::WebHost::Options options;
     options.seed = seed;
     gHost = std::make_unique<engine::WebHost>(options);
