@@ -6,7 +6,7 @@
 // 30 s of play with a tap every 6 frames, then the measured frames with the same taps.
 // Time per frame: drawFrame on this thread (input, the game's step, building the queue, issuing the
 // GL calls). The GPU's own work (glFinish, outside the timing; on Mesa's llvmpipe other cores) is left
-// out, as the page's measure leaves out the browser's GPU process; the tap frames are not timed.
+// out, as the page's measure leaves out the browser's GPU process.
 // Counters per frame: draw_calls and quads of the last frame.
 #include "bench/BenchHost.h"
 #include "engine/backend/device/DeviceHost.h"
@@ -27,23 +27,31 @@ class Driver {
 public:
     explicit Driver(engine::DeviceHost& host) : host_(host) {}
 
-    void frame() {
+    // One frame of 1/60 s. With `taps`, frame i puts a finger down when i % 6 is 0, at a spread of
+    // points over the field, and lifts it in the next (the page's measure taps the same way).
+    void frame(bool taps = false) {
+        if (taps && i_ % 6 <= 1) {
+            const engine::DeviceHost::Pointer finger[1] = {
+                {1, float(200 + (i_ * 37) % 400), float(80 + (i_ * 53) % 250)}};
+            host_.touch(i_ % 6 == 0 ? engine::DeviceHost::kActionDown : engine::DeviceHost::kActionUp, 0,
+                        finger);
+        }
         host_.drawFrame(now_);
         now_ += kFrameNanoseconds;
+        i_ = taps ? i_ + 1 : 0;
     }
-    // A finger down and up at surface pixel (x, y), one frame apart.
-    void tap(float x, float y) {
-        const engine::DeviceHost::Pointer finger[1] = {{1, x, y}};
+    // The start button's down and up, one frame apart.
+    void pressStart() {
+        const engine::DeviceHost::Pointer finger[1] = {{1, 400, 405}};
         host_.touch(engine::DeviceHost::kActionDown, 0, finger);
-        frame();
         host_.touch(engine::DeviceHost::kActionUp, 0, finger);
+        frame();
     }
-    // The page's taps across the field, by frame number.
-    void tapAcrossTheField(int i) { tap(float(200 + (i * 37) % 400), float(80 + (i * 53) % 250)); }
 
 private:
     engine::DeviceHost& host_;
     int64_t now_ = 0;
+    int i_ = 0;
 };
 
 void BM_DeviceFrameGles(benchmark::State& state) {
@@ -75,31 +83,20 @@ void BM_DeviceFrameGles(benchmark::State& state) {
     }
     const bool play = state.range(0) == 1;
     if (play) {
-        driver.tap(400, 405); // the start button
+        driver.pressStart();
         for (int i = 0; i < 120; ++i) {
             driver.frame();
         }
         for (int i = 0; i < 1800; ++i) {
-            if (i % 6 == 0) {
-                driver.tapAcrossTheField(i);
-            }
-            driver.frame();
+            driver.frame(true);
         }
     }
     glFinish();
-    int i = 0;
     for (auto _ : state) {
-        if (play && i % 6 == 0) {
-            state.PauseTiming();
-            driver.tapAcrossTheField(i);
-            glFinish();
-            state.ResumeTiming();
-        }
-        driver.frame();
+        driver.frame(play);
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
-        ++i;
     }
     const engine::GlesRenderer::FrameStats stats = gles->getRenderer().getFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;

@@ -1,11 +1,10 @@
 #!/usr/bin/env node
 // Measures the page in headless Chromium: the time from navigation to the title (frames at the
 // browser's pace), and the CPU time of the game's frames (stepping, drawing and WebGL's calls, as
-// the page's script sees them) on the title and on a play field under fire, with the renderer's
-// draw calls and quads per frame. A measurement, not a test: it prints its numbers and asserts none.
+// the page's script sees them, timed over a block of frames) on the title and on a play field under
+// fire, with the renderer's draw calls and quads of the last frame. A measurement, not a test: it prints its numbers and asserts none.
 // Its native twin is BM_DeviceFrameGles in garden-siege-bench (the same host, game, renderer and
-// taps on Mesa's GLES): run both in one session to set them side by side. The page's clock is
-// coarsened by the browser (to 0.1 ms), so its averages want a few hundred frames.
+// taps on Mesa's GLES): run both in one session to set them side by side.
 //
 //   node bench/web/page-frames.js build-web/page [frames]
 'use strict';
@@ -52,36 +51,35 @@ async function main() {
     const manual = await browser.newPage();
     await manual.goto(base + '?manual');
     await manual.waitFor("window.gardenPage && gardenPage.state === 'running'");
-    const measure = async (count, everyFrame) => {
-      return manual.evaluate(`(() => {
-        let ms = 0, calls = 0, quads = 0;
+    // `count` frames timed as one block (the page's clock is too coarse for one frame), then the
+    // renderer's counters of the last frame.
+    const measure = async (count, everyFrame) => manual.evaluate(`(() => {
+        const begin = performance.now();
         for (let i = 0; i < ${count}; i++) {
           ${everyFrame}
-          const before = gardenPage.frameMs;
           gardenPage.step(1);
-          ms += gardenPage.frameMs - before;
-          const s = gardenPage.status();
-          calls += s.drawCalls;
-          quads += s.quads;
         }
-        return {ms: ms / ${count}, drawCalls: calls / ${count}, quads: quads / ${count}};
+        const ms = (performance.now() - begin) / ${count};
+        const s = gardenPage.status();
+        return {ms, drawCalls: s.drawCalls, quads: s.quads};
       })()`);
-    };
     await manual.evaluate('gardenPage.step(121)');
     const title = await measure(frames, '');
-    // Into play: the start button, then taps across the field every 6 frames.
+    // Into play: the start button, then a finger down every 6 frames at a spread of points, lifted
+    // in the next frame (the same taps as BM_DeviceFrameGles).
     for (const [type, x, y] of [['mousePressed', 400, 405], ['mouseReleased', 400, 405]]) {
       await manual.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', clickCount: 1});
     }
     await manual.evaluate('gardenPage.step(120)');
-    const tap = `if (i % 6 === 0) {
+    const tap = `{
         const x = 200 + (i * 37) % 400, y = 80 + (i * 53) % 250;
-        Module._gs_web_pointer(0, 1, x, y); gardenPage.step(1); Module._gs_web_pointer(2, 1, x, y);
+        if (i % 6 === 0) Module._gs_web_pointer(0, 1, x, y);
+        if (i % 6 === 1) Module._gs_web_pointer(2, 1, x, y);
       }`;
     // Half a minute of play first, so that the field fills with zombies, coins and bullets.
     await measure(1800, tap);
     const play = await measure(frames, tap);
-    const fmt = (r) => `${r.ms.toFixed(3)} ms a frame, ${r.drawCalls.toFixed(1)} draw calls, ${r.quads.toFixed(0)} quads`;
+    const fmt = (r) => `${(r.ms * 1000).toFixed(1)} us a frame; the last frame: ${r.drawCalls} draw calls, ${r.quads} quads`;
     let total = 0;
     for (const [file, bytes] of sizes) {
       console.log(`downloaded ${file}: ${bytes} bytes`);
