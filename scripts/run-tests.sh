@@ -30,3 +30,6 @@ scripts/check-library.sh build-lib
 scripts/check-phone-build.sh
 scripts/check-phone-build.sh --toolchain cmake/arm-linux-gnueabihf.cmake --build build-phone-armhf \
   --downloads-from build-phone
+# The game's page in headless Chromium: built with emscripten against the dependencies built from
+# source, drawn, played, hidden, reloaded.
+scripts/check-web.sh build-asan
