@@ -301,6 +301,8 @@ describe('the page', () => {
       await page.send('Network.emulateNetworkConditions',
         {offline: false, latency: 20, downloadThroughput: 3e6, uploadThroughput: 1e6});
       await page.goto(base + '?manual');
+      // The navigation has begun, not ended: wait for the new document's bar.
+      await page.waitFor("location.search === '?manual' && document.getElementById('fill') !== null");
       const seen = [];
       for (let state = ''; state !== 'running';) {
         const [width, hidden, now] = await page.evaluate(
