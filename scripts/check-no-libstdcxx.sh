@@ -23,6 +23,7 @@ for tool in readelf ldd; do
 done
 libstdcxx='^libstdc\+\+\.so'
 
+declare -A uses_libstdcxx=() # library path -> yes or no: does it need libstdc++ itself?
 needed_of() { readelf -dW "$1" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 
 # Writes one line per fault of the ELF programs and shared libraries under $1 into the file $2,
@@ -42,14 +43,22 @@ faults_in() {
       continue
     fi
     # Where the loader finds each library this file names (its RUNPATH, then the system's).
-    local found
-    found=$(ldd "$f" 2>/dev/null || true)
+    local -A where=()
+    local name arrow path rest
+    while read -r name arrow path rest; do
+      [ "$arrow" = "=>" ] && where[$name]="$path"
+    done < <(ldd "$f" 2>/dev/null || true)
     for n in $needed; do
-      local path
-      path=$(awk -v n="$n" '$1 == n && $2 == "=>" { print $3; exit }' <<<"$found")
+      path="${where[$n]:-}"
       if [ -z "$path" ] || [ "$path" = "not" ]; then
         echo "$f needs $n, which the loader cannot find" >>"$out"
-      elif needed_of "$path" | grep -qE "$libstdcxx"; then
+        continue
+      fi
+      if [ -z "${uses_libstdcxx[$path]:-}" ]; then
+        uses_libstdcxx[$path]=no
+        if needed_of "$path" | grep -qE "$libstdcxx"; then uses_libstdcxx[$path]=yes; fi
+      fi
+      if [ "${uses_libstdcxx[$path]}" = yes ]; then
         echo "$f needs $n ($path), a C++ library built against libstdc++" >>"$out"
       fi
     done
@@ -62,10 +71,9 @@ fixture=$(mktemp -d)
 trap 'rm -rf "$fixture"' EXIT
 mkdir -p "$fixture/at-fault" "$fixture/fine"
 command -v g++ >/dev/null && command -v gcc >/dev/null || fail "gcc and g++ are needed for the check's own fixture"
-echo '#include <string>
-int main(int argc, char**) { return int(std::to_string(argc).size()); }' >"$fixture/direct.cpp"
-echo '#include <string>
-extern "C" int text_size(int n) { return int(std::to_string(n).size()); }' >"$fixture/cxx.cpp"
+# operator new and delete come from the C++ library.
+echo 'int main(int argc, char**) { int* n = new int(argc); int r = *n; delete n; return r; }' >"$fixture/direct.cpp"
+echo 'extern "C" int text_size(int n) { int* p = new int(n); int r = *p; delete p; return r; }' >"$fixture/cxx.cpp"
 echo 'int text_size(int n); int wrapped_size(int n) { return text_size(n); }' >"$fixture/wrap.c"
 echo 'int text_size(int n); int main(int argc, char** argv) { (void)argv; return text_size(argc); }' >"$fixture/uses-cxx.c"
 echo 'int wrapped_size(int n); int main(int argc, char** argv) { (void)argv; return wrapped_size(argc); }' >"$fixture/uses-wrap.c"
