@@ -70,7 +70,9 @@ faults_in() {
 fixture=$(mktemp -d)
 trap 'rm -rf "$fixture"' EXIT
 mkdir -p "$fixture/at-fault" "$fixture/fine"
-command -v g++ >/dev/null && command -v gcc >/dev/null || fail "gcc and g++ are needed for the check's own fixture"
+for tool in gcc g++; do
+  command -v "$tool" >/dev/null || fail "$tool is needed for the check's own fixture"
+done
 # operator new and delete come from the C++ library.
 echo 'int main(int argc, char**) { int* n = new int(argc); int r = *n; delete n; return r; }' >"$fixture/direct.cpp"
 echo 'extern "C" int text_size(int n) { int* p = new int(n); int r = *p; delete p; return r; }' >"$fixture/cxx.cpp"
