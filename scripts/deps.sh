@@ -15,6 +15,8 @@ packages=(
   libfast-float-dev
   # The second build of the tests: clang with its C++ library and linker, GoogleTest from its source.
   clang-19 libc++-19-dev libc++abi-19-dev lld-19 libclang-rt-19-dev googletest
+  # the web page: its compiler, Node for the compiler's tools, the server and the tests, and a browser
+  emscripten nodejs chromium
 )
 
 missing=()

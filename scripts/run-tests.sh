@@ -31,3 +31,6 @@ scripts/check-library.sh build-lib
 # The library as a phone's toolchain builds it: dependencies from source, only the entry points
 # exported, 16 KB alignment, nothing a phone lacks, loaded under emulation.
 scripts/check-phone-build.sh
+# The game's page in headless Chromium: built with emscripten against the dependencies built from
+# source, drawn, played, hidden, reloaded.
+scripts/check-web.sh build-asan

@@ -37,6 +37,10 @@ TextureCache& TextureCache::instance() {
 }
 
 size_t TextureCache::workerLimit() {
+#if defined(__EMSCRIPTEN__)
+    // A page without shared memory has no threads: the page's one thread decodes everything.
+    return 1;
+#else
     // The cores this process may run on (a container or taskset may allow fewer than the machine
     // has): more threads than that only take turns.
     size_t cores = std::thread::hardware_concurrency();
@@ -48,6 +52,7 @@ size_t TextureCache::workerLimit() {
     }
 #endif
     return std::clamp<size_t>(cores, 1, 8);
+#endif
 }
 
 void TextureCache::runParallel(size_t count, const std::function<void(size_t)>& job) {
