@@ -8,14 +8,21 @@
 #   - its LOAD segments are aligned to 16 KB, and it carries no RUNPATH;
 #   - configure read nothing of the build machine (no host library or header folder in the cache,
 #     the compile commands or the link lines);
-#   - with the stand-in toolchain: it loads under qemu-aarch64 (dlopen with RTLD_NOW, then
-#     JNI_OnLoad looked up) beside the phone's system libraries as stubs.
+#   - with a stand-in toolchain: it loads under user-mode emulation (qemu-aarch64, qemu-arm; dlopen
+#     with RTLD_NOW, then JNI_OnLoad looked up) beside the phone's system libraries as stubs, and the
+#     game played headless from the same script (tests/cross/) gives, under emulation, the very trace
+#     that the build machine's own build gives (--native).
 #
 #   scripts/check-phone-build.sh [--toolchain FILE] [--build DIR] [--sources debian|release]
-#                                [--jobs N] [-- extra cmake arguments]
+#                                [--jobs N] [--native DIR] [--downloads-from DIR]
+#                                [-- extra cmake arguments]
 #
 # Without --toolchain it uses cmake/aarch64-linux-gnu.cmake (Debian's cross compiler, the stand-in
-# for a phone's toolchain) and Debian's source packages: what the test command runs. With the NDK:
+# for a 64-bit phone's toolchain) and Debian's source packages: what the test command runs, and
+# again with cmake/arm-linux-gnueabihf.cmake (the 32-bit stand-in) into build-phone-armhf.
+# --native: the build machine's build folder with the trace program and the asset pack (default
+# build-asan). --downloads-from: another check's build folder whose downloaded and unpacked sources
+# this one uses instead of fetching them again. With the NDK:
 #   scripts/check-phone-build.sh --toolchain "$ANDROID_NDK/build/cmake/android.toolchain.cmake" \
 #       --sources release --build build-android -- -DANDROID_ABI=arm64-v8a -DANDROID_PLATFORM=android-24
 # The extra arguments go to the dependencies' configure and the library's. The library is
@@ -29,6 +36,7 @@ fail() {
 }
 
 toolchain="$root/cmake/aarch64-linux-gnu.cmake" build="$root/build-phone" sources=debian jobs=6
+native="$root/build-asan" downloads_from=''
 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,8 +44,10 @@ while [ $# -gt 0 ]; do
     --build) build="${2:?--build needs a folder}"; shift 2 ;;
     --sources) sources="${2:?--sources needs debian or release}"; shift 2 ;;
     --jobs) jobs="${2:?--jobs needs a number}"; shift 2 ;;
+    --native) native="${2:?--native needs a folder}"; shift 2 ;;
+    --downloads-from) downloads_from="${2:?--downloads-from needs a folder}"; shift 2 ;;
     --) shift; extra=("$@"); break ;;
-    -h | --help) sed -n '14,22p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    -h | --help) sed -n '17,32p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
     *) fail "unknown argument '$1' (see --help)" ;;
   esac
 done
@@ -45,9 +55,28 @@ done
 toolchain="$(cd "$(dirname "$toolchain")" && pwd)/$(basename "$toolchain")"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
-stand_in=
-[ "$toolchain" = "$root/cmake/aarch64-linux-gnu.cmake" ] && stand_in=1
+# The stand-ins: Debian's cross compilers for the two ARM processors of phones. triple | emulator |
+# the stand-in C library's program loader.
+stand_in='' triple='' qemu='' loader=''
+case "$toolchain" in
+  "$root/cmake/aarch64-linux-gnu.cmake") stand_in=1 triple=aarch64-linux-gnu qemu=qemu-aarch64 loader=ld-linux-aarch64.so.1 ;;
+  "$root/cmake/arm-linux-gnueabihf.cmake") stand_in=1 triple=arm-linux-gnueabihf qemu=qemu-arm loader=ld-linux-armhf.so.3 ;;
+esac
 start=$(date +%s)
+
+# Sources fetched once for every processor: the other check's downloads (Debian's source packages,
+# the private apt state) and unpacked sources stand in for this one's.
+if [ -n "$downloads_from" ]; then
+  [ -d "$downloads_from/deps.cache" ] || fail "--downloads-from: no $downloads_from/deps.cache"
+  shared="$(cd "$downloads_from/deps.cache" && pwd)"
+  mkdir -p "$build/deps.cache"
+  for d in apt downloads src; do
+    if [ -d "$shared/$d" ] && [ ! -L "$build/deps.cache/$d" ]; then
+      rm -rf "${build:?}/deps.cache/$d"
+      ln -s "$shared/$d" "$build/deps.cache/$d"
+    fi
+  done
+fi
 
 # 1. The dependencies.
 "$root/scripts/build-deps.sh" --toolchain "$toolchain" --prefix "$build/deps" --sources "$sources" \
@@ -80,7 +109,7 @@ if [ -n "$stand_in" ]; then
     [ "$name" = EGL ] && folder=EGL
     grep -ohE "$entry +[a-zA-Z0-9_]+ *\(" "$sysroot/usr/include/$folder/$header" |
       sed -E "s/$entry +([a-zA-Z0-9_]+).*/void \1(void) {}/" | sort -u >"$build/stub-$name.c"
-    aarch64-linux-gnu-gcc -shared -fPIC -O1 -Wl,-soname,"lib$name.so" -o "$sysroot/usr/lib/lib$name.so" \
+    "$triple-gcc" -shared -fPIC -O1 -Wl,-soname,"lib$name.so" -o "$sysroot/usr/lib/lib$name.so" \
       "$build/stub-$name.c" || fail "could not build the stub lib$name.so"
   done
   roots=(-DCMAKE_FIND_ROOT_PATH="$sysroot")
@@ -113,7 +142,7 @@ fault() {
 needed=$(readelf -dW "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 say "NEEDED: $(echo "$needed" | tr '\n' ' ')"
 phone='^(libc|libm|libdl|liblog|libandroid|libGLESv2|libEGL|libz|libc\+\+_shared)\.so$'
-stand_in_libc='^(libc\.so\.6|libm\.so\.6|libdl\.so\.2|ld-linux-aarch64\.so\.1)$'
+stand_in_libc="^(libc\\.so\\.6|libm\\.so\\.6|libdl\\.so\\.2|${loader//./\\.})\$"
 for n in $needed; do
   if [[ "$n" =~ $phone ]]; then continue; fi
   if [ -n "$stand_in" ] && [[ "$n" =~ $stand_in_libc ]]; then continue; fi
@@ -219,7 +248,7 @@ fi
 
 # 6. The stand-in loads it as a phone's loader would: every symbol bound at once.
 if [ -n "$stand_in" ]; then
-  command -v qemu-aarch64 >/dev/null || fail "qemu-aarch64 is needed (Debian: qemu-user)"
+  command -v "$qemu" >/dev/null || fail "$qemu is needed (Debian: qemu-user)"
   cat >"$build/load.c" <<'EOF'
 #include <dlfcn.h>
 #include <stdio.h>
@@ -247,15 +276,41 @@ int main(int argc, char** argv) {
     return 0;
 }
 EOF
-  aarch64-linux-gnu-gcc -O1 -o "$build/load" "$build/load.c" || fail "could not build the loader"
-  if out=$(LD_LIBRARY_PATH="$build/phone-sysroot/usr/lib" qemu-aarch64 -L /usr/aarch64-linux-gnu "$build/load" \
+  "$triple-gcc" -O1 -o "$build/load" "$build/load.c" || fail "could not build the loader"
+  if out=$(LD_LIBRARY_PATH="$build/phone-sysroot/usr/lib" "$qemu" -L "/usr/$triple" "$build/load" \
     "$library" 2>&1); then
     say "$out"
   else
-    fault "the library does not load under qemu-aarch64: $out"
+    fault "the library does not load under $qemu: $out"
   fi
 else
   say "not loaded: only the stand-in toolchain's result runs here (a phone's library needs a phone)"
+fi
+
+# 7. The same game on this processor as on the build machine: the trace program (tests/cross/),
+# built by this toolchain against the same prefix, plays its seeded, scripted game under emulation
+# on the build machine's asset pack, and every line of its trace must be the native build's.
+if [ -n "$stand_in" ]; then
+  native_trace="$native/tests/cross/game-trace"
+  [ -x "$native_trace" ] && [ -d "$native/assets" ] ||
+    fail "no $native_trace or $native/assets: build the native tests first (scripts/run-tests.sh builds build-asan), or name another build with --native"
+  cmake --build "$lib" -j "$jobs" --target game-trace >>"$build/build.log" 2>&1 || {
+    tail -n 30 "$build/build.log" >&2
+    fail "the trace program failed to build (the whole log: $build/build.log)"
+  }
+  rm -rf "$build/trace-native.data" "$build/trace.data"
+  "$native_trace" --assets "$native/assets" --data "$build/trace-native.data" >"$build/trace-native.txt" \
+    2>"$build/trace-native.log" ||
+    fault "the native trace program did not play its game through ($build/trace-native.txt)"
+  if ! "$qemu" -L "/usr/$triple" "$lib/tests/cross/game-trace" --assets "$native/assets" \
+    --data "$build/trace.data" >"$build/trace.txt" 2>"$build/trace.log"; then
+    fault "the trace program did not play its game through under $qemu: $(grep -m1 FAILED "$build/trace.txt" || tail -n 3 "$build/trace.log")"
+  elif ! cmp -s "$build/trace-native.txt" "$build/trace.txt"; then
+    fault "the game under $qemu differs from the native one (first differences below; $build/trace.txt)"
+    diff "$build/trace-native.txt" "$build/trace.txt" | head -n 20 >&2
+  else
+    say "the same game under $qemu as natively: $(grep -c . "$build/trace.txt") trace lines, $(tail -n 1 "$build/trace.txt")"
+  fi
 fi
 
 say "took $(($(date +%s) - start)) s"

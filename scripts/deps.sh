@@ -12,6 +12,8 @@ packages=(
   # The phone library's check: its dependencies from Debian's sources, for 64-bit ARM, loaded under
   # user-mode emulation.
   dpkg-dev g++-aarch64-linux-gnu qemu-user
+  # The same for 32-bit ARM.
+  g++-arm-linux-gnueabihf
   libfast-float-dev
   # The second build of the tests: clang with its C++ library and linker, GoogleTest from its source.
   clang-19 libc++-19-dev libc++abi-19-dev lld-19 libclang-rt-19-dev googletest

@@ -29,8 +29,11 @@ fi
 # The library-only form builds without the desktop libraries and needs none of them.
 scripts/check-library.sh build-lib
 # The library as a phone's toolchain builds it: dependencies from source, only the entry points
-# exported, 16 KB alignment, nothing a phone lacks, loaded under emulation.
+# exported, 16 KB alignment, nothing a phone lacks, loaded under emulation; for a 64-bit and a
+# 32-bit ARM phone, the second on the first one's downloaded sources.
 scripts/check-phone-build.sh
+scripts/check-phone-build.sh --toolchain cmake/arm-linux-gnueabihf.cmake --build build-phone-armhf \
+  --downloads-from build-phone
 # The game's page in headless Chromium: built with emscripten against the dependencies built from
 # source, drawn, played, hidden, reloaded.
 scripts/check-web.sh build-asan

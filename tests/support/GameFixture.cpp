@@ -7,6 +7,7 @@
 #include "game/app/ManagerScene.h"
 #include "game/play/Play.h"
 #include "game/title/StartLayer.h"
+#include "support/SceneSearch.h"
 
 #include <functional>
 
@@ -22,27 +23,6 @@ template <class T> T* childOf(const engine::Node* parent) {
         }
     }
     return nullptr;
-}
-
-void collectItems(engine::Node* node, const std::string& picture,
-                  std::vector<engine::SpriteMenuItem*>& found) {
-    if (auto* item = dynamic_cast<engine::SpriteMenuItem*>(node)) {
-        if (item->getNormalPictureName() == picture) {
-            found.push_back(item);
-        }
-    }
-    for (engine::Node* child : node->getChildren()) {
-        collectItems(child, picture, found);
-    }
-}
-
-bool visibleInTree(const engine::Node* node) {
-    for (; node != nullptr; node = node->getParent()) {
-        if (!node->isVisible()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -112,28 +92,15 @@ Play* GameFixture::play() const {
 }
 
 std::vector<engine::SpriteMenuItem*> GameFixture::findItems(const std::string& picture, engine::Node* root) {
-    std::vector<engine::SpriteMenuItem*> found;
-    if (root == nullptr) {
-        root = engine::Director::instance().getRunningScene();
-    }
-    if (root != nullptr) {
-        collectItems(root, picture, found);
-    }
-    return found;
+    return test::findItems(picture, root);
 }
 
 engine::SpriteMenuItem* GameFixture::findItem(const std::string& picture, engine::Node* root) {
-    for (engine::SpriteMenuItem* item : findItems(picture, root)) {
-        if (visibleInTree(item)) {
-            return item;
-        }
-    }
-    return nullptr;
+    return test::findItem(picture, root);
 }
 
 engine::Vec2 GameFixture::centreOf(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+    return test::centreOf(node);
 }
 
 void GameFixture::tapAt(engine::Vec2 point) {
