@@ -12,11 +12,15 @@ cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 # The engine's and the game's tests again with clang, libc++ and lld (the compiler, C++ library and
 # linker of a phone's native toolchain), under the same sanitizers. Its asset generator, built by
-# clang too, must write the same pack byte for byte.
+# clang too, must write the same pack byte for byte. The system's C++ libraries are built against
+# the GNU C++ library: the engine's dependencies come from Debian's sources built with libc++ (cached
+# in build-clang-deps), the desktop's C libraries from the system; nothing may need libstdc++.
+scripts/build-deps.sh --toolchain cmake/clang-libcxx.cmake --prefix build-clang-deps --sources debian
 cmake -S . -B build-clang -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=Debug \
   -DGS_SANITIZE=ON -DGS_WERROR=ON -DGS_BUILD_BENCH=OFF -DGS_GTEST_SOURCE=/usr/src/googletest \
-  -DGS_TEST_SUBSET="engine;game"
+  -DGS_TEST_SUBSET="engine;game" -DGS_DEPS_PREFIX="$PWD/build-clang-deps"
 cmake --build build-clang
+scripts/check-no-libstdcxx.sh build-clang
 ctest --test-dir build-clang --output-on-failure -j "$(nproc)"
 if ! diff -r build-asan/assets build-clang/assets; then
   echo "The asset pack that the clang build generates differs from the GCC build's (above)." >&2
