@@ -1,6 +1,7 @@
 // From the start-up hook to the title screen, the root layer's switching and back key, and the
 // way into and out of the background, on the headless game.
 #include "engine/2d/PropertyList.h"
+#include "engine/2d/TextureCache.h"
 #include "engine/Engine.h"
 #include "engine/backend/headless/RecordingAudioPlayer.h"
 #include "game/app/AppManager.h"
@@ -10,6 +11,7 @@
 #include "game/title/StartLayer.h"
 #include "support/GameFixture.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -131,6 +133,34 @@ TEST_F(StartupTest, LoadingPreloadsTheSoundsInOrderAndEverySheetFrame) {
                              "handsel_model_wrjs_01_00.png"}) {
         EXPECT_NE(engine::SpriteFrameCache::instance().getSpriteFrame(name), nullptr) << name;
     }
+}
+
+// The read-ahead list is kept by hand: a picture the pack holds but the list forgot would go to a
+// GPU at its first draw, in play. Every picture file of the pack (PNG or JPEG by content, whatever its
+// name) is in the texture cache by the time the title shows.
+TEST_F(StartupTest, EveryPictureOfThePackIsReadBeforeTheTitle) {
+    launchToTitle();
+    const std::filesystem::path root(GS_ASSET_DIR);
+    size_t pictures = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        unsigned char head[4] = {};
+        std::FILE* file = std::fopen(entry.path().c_str(), "rb");
+        ASSERT_NE(file, nullptr) << entry.path();
+        const size_t got = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        const bool png = got == 4 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
+        const bool jpeg = got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+        if (!png && !jpeg) {
+            continue;
+        }
+        ++pictures;
+        const std::string name = entry.path().lexically_relative(root).generic_string();
+        EXPECT_NE(engine::TextureCache::instance().getTexture(name), nullptr) << name << " is not read ahead";
+    }
+    EXPECT_GT(pictures, 50u);
 }
 
 TEST_F(StartupTest, BackKeyBeforeLoadingDoesNothing) {
