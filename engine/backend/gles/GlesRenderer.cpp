@@ -757,8 +757,30 @@ size_t GlesRenderer::firstShownQuad(const RenderQueue& queue, float scaleX, floa
     return 0;
 }
 
+GlesRenderer::FrameStats GlesRenderer::getFrameStats() const {
+    if (!pixelsCounted_) {
+        pixelsCounted_ = true;
+        double pixels[3] = {0, 0, 0}; // by Mode
+        for (const Batch& batch : batches_) {
+            for (size_t quad = batch.first; quad < batch.first + batch.count; ++quad) {
+                const GpuVertex* placed = &vertices_[quad * 4];
+                float corners[4][2];
+                for (int i = 0; i < 4; ++i) {
+                    corners[i][0] = placed[i].x * frameScaleX_;
+                    corners[i][1] = placed[i].y * frameScaleY_;
+                }
+                pixels[int(batch.mode)] += coveredPixels(corners, frameWidth_, frameHeight_);
+            }
+        }
+        stats_.opaquePixels = std::llround(pixels[int(Mode::Opaque)]);
+        stats_.blendedPixels = std::llround(pixels[int(Mode::Normal)] + pixels[int(Mode::Additive)]);
+    }
+    return stats_;
+}
+
 void GlesRenderer::render(const RenderQueue& queue) {
     stats_ = FrameStats();
+    pixelsCounted_ = true;
     if (!hasContext_) {
         return;
     }
@@ -790,8 +812,7 @@ void GlesRenderer::render(const RenderQueue& queue) {
         Texture* lastTexture = nullptr;
         const GpuTexture* lastRecord = nullptr;
         int lastPage = -1;
-        int batchPage = -1;           // the page of the run being gathered, or -1
-        double pixels[3] = {0, 0, 0}; // by Mode
+        int batchPage = -1; // the page of the run being gathered, or -1
         for (const RenderQuad& quad : queue.getQuads().subspan(first)) {
             GLuint name = 0;
             int quadPage = -1;
@@ -841,17 +862,13 @@ void GlesRenderer::render(const RenderQueue& queue) {
             for (const RenderVertex& v : quad.vertices) {
                 vertices_.push_back(GpuVertex{v.x, v.y, u0 + v.u * su, v0 + v.v * sv, v.color});
             }
-            GpuVertex* placed = &vertices_[vertices_.size() - 4];
-            snapToPixels(placed, scaleX, scaleY, float(surfaceHeight_));
-            float corners[4][2];
-            for (int i = 0; i < 4; ++i) {
-                corners[i][0] = placed[i].x * scaleX;
-                corners[i][1] = placed[i].y * scaleY;
-            }
-            pixels[int(batch->mode)] += coveredPixels(corners, float(surfaceWidth_), float(surfaceHeight_));
+            snapToPixels(&vertices_[vertices_.size() - 4], scaleX, scaleY, float(surfaceHeight_));
         }
-        stats_.opaquePixels = std::llround(pixels[int(Mode::Opaque)]);
-        stats_.blendedPixels = std::llround(pixels[int(Mode::Normal)] + pixels[int(Mode::Additive)]);
+        frameScaleX_ = scaleX;
+        frameScaleY_ = scaleY;
+        frameWidth_ = float(surfaceWidth_);
+        frameHeight_ = float(surfaceHeight_);
+        pixelsCounted_ = false;
         if (!vertices_.empty()) {
             drawBatches();
         }
