@@ -184,6 +184,21 @@ GLuint link(const char* vertexSource, const char* fragmentSource, std::string& e
     return program;
 }
 
+// The upright rectangle around a quad's corners.
+struct Extent {
+    float left, right, bottom, top;
+};
+template <class Vertex> Extent extentOf(const Vertex* v) {
+    Extent extent{v[0].x, v[0].x, v[0].y, v[0].y};
+    for (int i = 1; i < 4; ++i) {
+        extent.left = std::min(extent.left, v[i].x);
+        extent.right = std::max(extent.right, v[i].x);
+        extent.bottom = std::min(extent.bottom, v[i].y);
+        extent.top = std::max(extent.top, v[i].y);
+    }
+    return extent;
+}
+
 // A quad that covers an upright rectangle of the surface (an upright, mirrored or quarter-turned
 // picture, a colour layer) is placed on whole pixels as the render queue asks (RenderQueue.h): each
 // edge moves to the pixel boundary at or before it, counted from the top left. A picture at a
@@ -194,16 +209,7 @@ template <class Vertex> void snapToPixels(Vertex* v, float scaleX, float scaleY,
     if (!coversUprightRectangle(v)) {
         return;
     }
-    float left = v[0].x;
-    float right = v[0].x;
-    float bottom = v[0].y;
-    float top = v[0].y;
-    for (int i = 1; i < 4; ++i) {
-        left = std::min(left, v[i].x);
-        right = std::max(right, v[i].x);
-        bottom = std::min(bottom, v[i].y);
-        top = std::max(top, v[i].y);
-    }
+    const auto [left, right, bottom, top] = extentOf(v);
     const float newLeft = snapPixelEdge(left * scaleX) / scaleX;
     const float newRight = snapPixelEdge(right * scaleX) / scaleX;
     // Rows count down from the top: the design's y runs up.
@@ -730,16 +736,7 @@ size_t GlesRenderer::firstShownQuad(const RenderQueue& queue, float scaleX, floa
         if (!coversUprightRectangle(quad.vertices)) {
             continue;
         }
-        float left = quad.vertices[0].x;
-        float right = left;
-        float bottom = quad.vertices[0].y;
-        float top = bottom;
-        for (const RenderVertex& v : quad.vertices) {
-            left = std::min(left, v.x);
-            right = std::max(right, v.x);
-            bottom = std::min(bottom, v.y);
-            top = std::max(top, v.y);
-        }
+        const auto [left, right, bottom, top] = extentOf(quad.vertices);
         // On whole pixels as the quad will be drawn.
         const float height = float(surfaceHeight_);
         if (snapPixelEdge(left * scaleX) > 0 || snapPixelEdge(right * scaleX) < float(surfaceWidth_) ||
