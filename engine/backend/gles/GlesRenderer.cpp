@@ -184,6 +184,21 @@ GLuint link(const char* vertexSource, const char* fragmentSource, std::string& e
     return program;
 }
 
+// The upright rectangle around a quad's corners.
+struct Extent {
+    float left, right, bottom, top;
+};
+template <class Vertex> Extent extentOf(const Vertex* v) {
+    Extent extent{v[0].x, v[0].x, v[0].y, v[0].y};
+    for (int i = 1; i < 4; ++i) {
+        extent.left = std::min(extent.left, v[i].x);
+        extent.right = std::max(extent.right, v[i].x);
+        extent.bottom = std::min(extent.bottom, v[i].y);
+        extent.top = std::max(extent.top, v[i].y);
+    }
+    return extent;
+}
+
 // A quad that covers an upright rectangle of the surface (an upright, mirrored or quarter-turned
 // picture, a colour layer) is placed on whole pixels as the render queue asks (RenderQueue.h): each
 // edge moves to the pixel boundary at or before it, counted from the top left. A picture at a
@@ -194,16 +209,7 @@ template <class Vertex> void snapToPixels(Vertex* v, float scaleX, float scaleY,
     if (!coversUprightRectangle(v)) {
         return;
     }
-    float left = v[0].x;
-    float right = v[0].x;
-    float bottom = v[0].y;
-    float top = v[0].y;
-    for (int i = 1; i < 4; ++i) {
-        left = std::min(left, v[i].x);
-        right = std::max(right, v[i].x);
-        bottom = std::min(bottom, v[i].y);
-        top = std::max(top, v[i].y);
-    }
+    const auto [left, right, bottom, top] = extentOf(v);
     const float newLeft = snapPixelEdge(left * scaleX) / scaleX;
     const float newRight = snapPixelEdge(right * scaleX) / scaleX;
     // Rows count down from the top: the design's y runs up.
@@ -730,16 +736,7 @@ size_t GlesRenderer::firstShownQuad(const RenderQueue& queue, float scaleX, floa
         if (!coversUprightRectangle(quad.vertices)) {
             continue;
         }
-        float left = quad.vertices[0].x;
-        float right = left;
-        float bottom = quad.vertices[0].y;
-        float top = bottom;
-        for (const RenderVertex& v : quad.vertices) {
-            left = std::min(left, v.x);
-            right = std::max(right, v.x);
-            bottom = std::min(bottom, v.y);
-            top = std::max(top, v.y);
-        }
+        const auto [left, right, bottom, top] = extentOf(quad.vertices);
         // On whole pixels as the quad will be drawn.
         const float height = float(surfaceHeight_);
         if (snapPixelEdge(left * scaleX) > 0 || snapPixelEdge(right * scaleX) < float(surfaceWidth_) ||
@@ -757,8 +754,30 @@ size_t GlesRenderer::firstShownQuad(const RenderQueue& queue, float scaleX, floa
     return 0;
 }
 
+GlesRenderer::FrameStats GlesRenderer::getFrameStats() const {
+    if (!pixelsCounted_) {
+        pixelsCounted_ = true;
+        double pixels[3] = {0, 0, 0}; // by Mode
+        for (const Batch& batch : batches_) {
+            for (size_t quad = batch.first; quad < batch.first + batch.count; ++quad) {
+                const GpuVertex* placed = &vertices_[quad * 4];
+                float corners[4][2];
+                for (int i = 0; i < 4; ++i) {
+                    corners[i][0] = placed[i].x * frameScaleX_;
+                    corners[i][1] = placed[i].y * frameScaleY_;
+                }
+                pixels[int(batch.mode)] += coveredPixels(corners, frameWidth_, frameHeight_);
+            }
+        }
+        stats_.opaquePixels = std::llround(pixels[int(Mode::Opaque)]);
+        stats_.blendedPixels = std::llround(pixels[int(Mode::Normal)] + pixels[int(Mode::Additive)]);
+    }
+    return stats_;
+}
+
 void GlesRenderer::render(const RenderQueue& queue) {
     stats_ = FrameStats();
+    pixelsCounted_ = true;
     if (!hasContext_) {
         return;
     }
@@ -790,8 +809,7 @@ void GlesRenderer::render(const RenderQueue& queue) {
         Texture* lastTexture = nullptr;
         const GpuTexture* lastRecord = nullptr;
         int lastPage = -1;
-        int batchPage = -1;           // the page of the run being gathered, or -1
-        double pixels[3] = {0, 0, 0}; // by Mode
+        int batchPage = -1; // the page of the run being gathered, or -1
         for (const RenderQuad& quad : queue.getQuads().subspan(first)) {
             GLuint name = 0;
             int quadPage = -1;
@@ -841,17 +859,13 @@ void GlesRenderer::render(const RenderQueue& queue) {
             for (const RenderVertex& v : quad.vertices) {
                 vertices_.push_back(GpuVertex{v.x, v.y, u0 + v.u * su, v0 + v.v * sv, v.color});
             }
-            GpuVertex* placed = &vertices_[vertices_.size() - 4];
-            snapToPixels(placed, scaleX, scaleY, float(surfaceHeight_));
-            float corners[4][2];
-            for (int i = 0; i < 4; ++i) {
-                corners[i][0] = placed[i].x * scaleX;
-                corners[i][1] = placed[i].y * scaleY;
-            }
-            pixels[int(batch->mode)] += coveredPixels(corners, float(surfaceWidth_), float(surfaceHeight_));
+            snapToPixels(&vertices_[vertices_.size() - 4], scaleX, scaleY, float(surfaceHeight_));
         }
-        stats_.opaquePixels = std::llround(pixels[int(Mode::Opaque)]);
-        stats_.blendedPixels = std::llround(pixels[int(Mode::Normal)] + pixels[int(Mode::Additive)]);
+        frameScaleX_ = scaleX;
+        frameScaleY_ = scaleY;
+        frameWidth_ = float(surfaceWidth_);
+        frameHeight_ = float(surfaceHeight_);
+        pixelsCounted_ = false;
         if (!vertices_.empty()) {
             drawBatches();
         }

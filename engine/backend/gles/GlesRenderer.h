@@ -129,7 +129,9 @@ public:
     bool isBroken() const { return broken_; }
     void injectFault(Fault fault) { fault_ = fault; }
 
-    FrameStats getFrameStats() const { return stats_; }
+    // The pixel counts are worked out here, from the frame's vertices, on the first call after a
+    // frame: a frame whose stats nobody asks for pays nothing for them.
+    FrameStats getFrameStats() const;
     // Bytes of texels sent to the GPU since the renderer was made, in every context.
     long long getBytesUploadedTotal() const { return bytesUploadedTotal_; }
     // GPU textures currently held: pages and pictures with a texture of their own.
@@ -246,7 +248,12 @@ private:
     // The frame's vertices and runs, kept between frames so that a steady scene allocates nothing.
     std::vector<GpuVertex> vertices_;
     std::vector<Batch> batches_;
-    FrameStats stats_;
+    mutable FrameStats stats_;
+    // The drawn frame's scale (design points to pixels) and surface, for counting its pixels.
+    float frameScaleX_ = 0, frameScaleY_ = 0;
+    float frameWidth_ = 0, frameHeight_ = 0;
+    // False from a frame that drew quads until its pixels are counted into stats_.
+    mutable bool pixelsCounted_ = true;
     // Counted since the last frame's stats were taken.
     int glCalls_ = 0;
     int textureBinds_ = 0;
