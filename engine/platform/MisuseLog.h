@@ -15,12 +15,8 @@ namespace engine {
 
 class MisuseLog {
 public:
-    // True for the first report of `kind` since the log was made or cleared, false after that.
+    // True for the first report of `kind` since the log was made, false after that.
     template <typename Kind> bool first(Kind kind) { return firstOf(static_cast<unsigned>(kind)); }
-    template <typename Kind> bool wasReported(Kind kind) const {
-        return (reported_.load() & bit(static_cast<unsigned>(kind))) != 0;
-    }
-    void clear() { reported_.store(0); }
 
 private:
     static uint64_t bit(unsigned kind) { return kind < 64 ? uint64_t{1} << kind : 0; }

@@ -48,8 +48,13 @@ bool readString(JNIEnv* env, jstring value, std::string& out) {
     return true;
 }
 
+// Whether a game runs, on either host.
+bool gameHosted() {
+    return gHost != nullptr || native::deviceHost() != nullptr;
+}
+
 ManagerScene* rootLayer() {
-    if (gHost == nullptr && native::deviceHost() == nullptr) {
+    if (!gameHosted()) {
         return nullptr;
     }
     const engine::Scene* scene = engine::Director::instance().getRunningScene();
@@ -113,7 +118,7 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_start(JNIEnv* env, jclass, jstring assetFolder,
                                                                     jstring dataFolder, jint seed) {
     // A second start would silently throw away a running game, unsaved: the caller quits first.
-    if (gHost != nullptr || native::deviceHost() != nullptr) {
+    if (gameHosted()) {
         native::reportMisuse(native::Misuse::SecondStart,
                              "start: a game runs already (quit it first); refused");
         return JNI_FALSE;
@@ -168,7 +173,7 @@ JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_touchUp(JNIEnv*, jclas
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_backKey(JNIEnv*, jclass) {
-    if (!native::admit("backKey", gHost != nullptr || native::deviceHost() != nullptr)) {
+    if (!native::admit("backKey", gameHosted())) {
         return;
     }
     if (gHost != nullptr) {
@@ -191,7 +196,7 @@ JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_foreground(JNIEnv*, jc
 }
 
 JNIEXPORT void JNICALL Java_com_brelk_jni_NativeInterface_quit(JNIEnv*, jclass) {
-    if (!native::admit("quit", gHost != nullptr || native::deviceHost() != nullptr)) {
+    if (!native::admit("quit", gameHosted())) {
         return;
     }
     if (native::deviceHost() != nullptr) {
@@ -207,8 +212,7 @@ JNIEXPORT jboolean JNICALL Java_com_brelk_jni_NativeInterface_isRunning(JNIEnv*,
     if (!native::onGameThread("isRunning")) {
         return JNI_FALSE;
     }
-    const bool hosted = gHost != nullptr || native::deviceHost() != nullptr;
-    return hosted && !engine::Director::instance().hasEnded() ? JNI_TRUE : JNI_FALSE;
+    return gameHosted() && !engine::Director::instance().hasEnded() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jstring JNICALL Java_com_brelk_jni_NativeInterface_screenName(JNIEnv* env, jclass) {

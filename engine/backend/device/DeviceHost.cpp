@@ -129,15 +129,10 @@ struct DeviceHost::State {
         queue.push_back({kind, id, pixel});
     }
 
-    // Whether a motion event can be right: pointer ids are never negative, and the pointer that a
-    // down or an up names by its index is in the event. More than kMaxPointers pointers: the rest
-    // are dropped. Logs the first event of each kind that is not.
+    // Whether a motion event (its first kMaxPointers pointers) can be right: pointer ids are never
+    // negative, and the pointer that a down or an up names by its index is in the event. Logs the
+    // first event of each kind that is not.
     bool wellFormed(int actionIndex, std::span<const Pointer> pointers, bool byIndex) {
-        if (pointers.size() > kMaxPointers && misuse.first(Misuse::TooManyPointers)) {
-            logDebug("device", "touch: %zu pointers in one event; only the first %zu are taken",
-                     pointers.size(), kMaxPointers);
-        }
-        pointers = pointers.first(std::min(pointers.size(), kMaxPointers));
         for (const Pointer& p : pointers) {
             if (p.id < 0) {
                 if (misuse.first(Misuse::PointerId)) {
@@ -339,10 +334,16 @@ void DeviceHost::touch(int action, int actionIndex, std::span<const Pointer> poi
         }
         return; // hover, scroll and the like: not the game's
     }
+    if (pointers.size() > kMaxPointers) {
+        if (s.misuse.first(Misuse::TooManyPointers)) {
+            logDebug("device", "touch: %zu pointers in one event; only the first %zu are taken",
+                     pointers.size(), kMaxPointers);
+        }
+        pointers = pointers.first(kMaxPointers);
+    }
     if (!s.wellFormed(actionIndex, pointers, byIndex)) {
         return;
     }
-    pointers = pointers.first(std::min(pointers.size(), kMaxPointers));
     const auto valid = [&s](const Pointer& p) {
         if (std::isfinite(p.x) && std::isfinite(p.y)) {
             return true;
