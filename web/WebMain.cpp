@@ -7,8 +7,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Startup.h"
 #include "game/app/AppManager.h"
+#include "game/app/ManagerScene.h"
 #include "game/play/Play.h"
-#include "game/title/StartLayer.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
@@ -25,28 +25,22 @@ namespace {
 
 std::unique_ptr<engine::WebHost> gHost;
 
-// The layer the root layer shows, found below the running scene: the title, play, or neither (the
-// logo before the title).
-const engine::Node* shownLayer() {
+// The game's root layer: the running scene's first child, when it is one. It knows the top-level
+// layer it shows: the title, play, or neither (the logo before the title).
+const ManagerScene* rootLayer() {
     const engine::Scene* scene = engine::Director::instance().getRunningScene();
-    if (scene == nullptr) {
+    if (scene == nullptr || scene->getChildren().empty()) {
         return nullptr;
     }
-    for (const engine::Node* root : scene->getChildren()) {
-        for (const engine::Node* node : root->getChildren()) {
-            if (dynamic_cast<const Play*>(node) != nullptr ||
-                dynamic_cast<const StartLayer*>(node) != nullptr) {
-                return node;
-            }
-        }
-    }
-    return nullptr;
+    return dynamic_cast<const ManagerScene*>(scene->getChildren().front());
 }
 
 std::string stateJson() {
-    const engine::Node* layer = shownLayer();
-    const auto* play = dynamic_cast<const Play*>(layer);
-    const char* screen = play != nullptr ? "play" : layer != nullptr ? "title" : "logo";
+    const ManagerScene* root = rootLayer();
+    const Play* play = root != nullptr ? root->playLayer : nullptr;
+    const char* screen = play != nullptr                                  ? "play"
+                         : root != nullptr && root->startLayer != nullptr ? "title"
+                                                                          : "logo";
     char text[256];
     std::snprintf(text, sizeof text,
                   "{\"screen\":\"%s\",\"gold\":%d,\"bet\":%d,\"fieldPaused\":%s,\"paused\":%s,"

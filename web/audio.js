@@ -112,11 +112,12 @@ class GardenAudio {
     this.music = null;
   }
 
+  // Pausing music that is not heard (stopped, paused, run to its end) does nothing.
   pauseMusic() {
-    const music = this.music;
-    if (music === null || music.state !== 'playing') {
+    if (!this.musicPlaying()) {
       return;
     }
+    const music = this.music;
     music.state = 'paused';
     if (music.source !== null) {
       const source = music.source;
@@ -136,8 +137,10 @@ class GardenAudio {
     }
   }
 
-  musicEnded() {
-    return this.music !== null && this.music.ended;
+  // Started, not stopped, not paused and not run to its end (looping music never ends). Music
+  // asked for before the first gesture or before its sound is decoded counts as playing.
+  musicPlaying() {
+    return this.music !== null && this.music.state === 'playing' && !this.music.ended;
   }
 
   playEffect(id, name, loop, pitch, pan, gain) {

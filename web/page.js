@@ -27,7 +27,6 @@
     storageRefused: false,
     clock: 0,          // the last frame's time in milliseconds
     frames: 0,
-    frameMs: 0,        // time spent in the game's frames, in milliseconds
     contextsRestored: 0,
     persist,
     step,
@@ -132,9 +131,7 @@
   // ---- frames ----
 
   function frame(milliseconds) {
-    const begin = performance.now();
     const running = window.Module._gs_web_frame(milliseconds) !== 0;
-    page.frameMs += performance.now() - begin;
     page.frames++;
     page.clock = milliseconds;
     if (!running) {

@@ -55,29 +55,33 @@ function serve(folder, port = 0, hook = null) {
     }
     const file = path.join(root, path.normalize(name));
     let real;
+    let stat;
     try {
       real = fs.realpathSync(file);
+      stat = fs.statSync(real);
     } catch (e) {
       real = null;
     }
     // Nothing outside the folder, whatever the path says (.., links, encoded slashes).
-    if (name.includes('\0') || real === null || !real.startsWith(root + path.sep) || !fs.statSync(real).isFile()) {
+    if (name.includes('\0') || real === null || !real.startsWith(root + path.sep) || !stat.isFile()) {
       response.writeHead(404, {'Content-Type': 'text/plain'});
       response.end('not found');
       return;
     }
     const extension = path.extname(real);
     const headers = {'Content-Type': TYPES[extension] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
-    let bytes = fs.readFileSync(real);
+    let bytes;
     if (COMPRESSED.has(extension) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-      const mtime = fs.statSync(real).mtimeMs;
+      // The file is read only to make a new compressed copy.
       let copy = packed.get(real);
-      if (!copy || copy.mtime !== mtime) {
-        copy = {mtime, bytes: zlib.gzipSync(bytes, {level: 9})};
+      if (!copy || copy.mtime !== stat.mtimeMs) {
+        copy = {mtime: stat.mtimeMs, bytes: zlib.gzipSync(fs.readFileSync(real), {level: 9})};
         packed.set(real, copy);
       }
       bytes = copy.bytes;
       headers['Content-Encoding'] = 'gzip';
+    } else {
+      bytes = fs.readFileSync(real);
     }
     headers['Content-Length'] = bytes.length;
     response.writeHead(200, headers);

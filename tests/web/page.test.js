@@ -43,13 +43,18 @@ after(async () => {
   server.close();
 });
 
+// Waits on `page` until no tab holds the game's lock (a closed tab lets it go a moment later).
+async function waitLockFree(page) {
+  await page.goto(base + 'lock-check.html'); // an empty document of the page's origin
+  await page.waitFor("navigator.locks.query().then((s) => !s.held.some((l) => l.name === 'garden-siege'))");
+}
+
 // A tab on the page, running once the game has started (or failed). Unless `lockFree` is false, it
-// first waits until no tab holds the game's lock (a closed tab lets it go a moment later).
+// first waits until no tab holds the game's lock.
 async function open(query = '?manual', lockFree = true) {
   const page = await browser.newPage();
   if (lockFree) {
-    await page.goto(base + 'lock-check.html'); // an empty document of the page's origin
-    await page.waitFor("navigator.locks.query().then((s) => !s.held.some((l) => l.name === 'garden-siege'))");
+    await waitLockFree(page);
   }
   const started = Date.now();
   await page.goto(base + query);
@@ -251,8 +256,7 @@ describe('the page', () => {
     }); // closed while running: the page is hidden on its way out, and saves
     const page = await browser.newPage(800, 480, 2);
     try {
-      await page.goto(base + 'lock-check.html');
-      await page.waitFor("navigator.locks.query().then((s) => !s.held.some((l) => l.name === 'garden-siege'))");
+      await waitLockFree(page);
       await page.goto(base + '?manual');
       await page.waitFor("window.gardenPage && gardenPage.state === 'running'");
       const title = await step(page, 121);
@@ -294,8 +298,7 @@ describe('the page', () => {
   test('shows a loading bar that fills while the files arrive', async () => {
     const page = await browser.newPage();
     try {
-      await page.goto(base + 'lock-check.html');
-      await page.waitFor("navigator.locks.query().then((s) => !s.held.some((l) => l.name === 'garden-siege'))");
+      await waitLockFree(page);
       // About 3 MB/s: the pack takes a second or so to arrive.
       await page.send('Network.enable', {});
       await page.send('Network.emulateNetworkConditions',

@@ -26,8 +26,8 @@ EM_JS(void, gs_audio_pause_music, (), {
 EM_JS(void, gs_audio_resume_music, (), {
     if (window.gardenAudio) window.gardenAudio.resumeMusic();
 });
-EM_JS(int, gs_audio_music_ended, (), {
-    return window.gardenAudio && window.gardenAudio.musicEnded() ? 1 : 0;
+EM_JS(int, gs_audio_music_playing, (), {
+    return window.gardenAudio && window.gardenAudio.musicPlaying() ? 1 : 0;
 });
 EM_JS(void, gs_audio_play_effect, (uint32_t id, const char* name, int loop, float pitch, float pan, float gain), {
     if (window.gardenAudio) window.gardenAudio.playEffect(id, UTF8ToString(name), loop != 0, pitch, pan, gain);
@@ -69,40 +69,30 @@ void WebAudioPlayer::preloadMusic(const std::string& file) {
 
 void WebAudioPlayer::playMusic(const std::string& file, bool loop) {
     gs_audio_stop_music();
-    musicState_ = MusicState::Stopped;
     musicFile_ = file;
     if (!ensureLoaded(file)) {
         return; // a missing file replaces the music with silence
     }
-    musicLoops_ = loop;
-    musicState_ = MusicState::Playing;
     gs_audio_play_music(file.c_str(), loop ? 1 : 0);
 }
 
 void WebAudioPlayer::stopMusic(bool releaseData) {
     gs_audio_stop_music();
-    musicState_ = MusicState::Stopped;
     if (releaseData && !musicFile_.empty() && loaded_.erase(musicFile_) > 0) {
         gs_audio_release(musicFile_.c_str());
     }
 }
 
 void WebAudioPlayer::pauseMusic() {
-    if (isMusicPlaying()) {
-        gs_audio_pause_music();
-        musicState_ = MusicState::Paused;
-    }
+    gs_audio_pause_music();
 }
 
 void WebAudioPlayer::resumeMusic() {
-    if (musicState_ == MusicState::Paused) {
-        gs_audio_resume_music();
-        musicState_ = MusicState::Playing;
-    }
+    gs_audio_resume_music();
 }
 
 bool WebAudioPlayer::isMusicPlaying() const {
-    return musicState_ == MusicState::Playing && (musicLoops_ || gs_audio_music_ended() == 0);
+    return gs_audio_music_playing() != 0;
 }
 
 void WebAudioPlayer::preloadEffect(const std::string& file) {

@@ -1,7 +1,9 @@
 // WebAudioPlayer: the game's sound in a web page, through the browser's Web Audio. The page's audio
 // object (window.gardenAudio, web/audio.js) holds the decoded sounds and plays them; this side keeps
-// the player's rules (AudioPlayer.h) and hands each file's bytes over once, read through Assets, so a
-// sound is decoded once however often it plays.
+// the player's rules (AudioPlayer.h) with it and hands each file's bytes over once, read through
+// Assets, so a sound is decoded once however often it plays. The music's state (playing, paused,
+// run to its end) lives on the page's side alone, which must know it anyway to start music at the
+// first gesture or once its sound is decoded.
 //
 // - Music: one AudioBufferSourceNode that loops the decoded buffer itself, so a loop has no gap.
 //   Pause remembers where it was; resume continues from there, and only when a pause stopped it.
@@ -39,15 +41,11 @@ public:
     void resumeAllEffects() override;
 
 private:
-    enum class MusicState { Stopped, Playing, Paused };
-
     // Hands the file's bytes to the page once; false when the file is missing.
     bool ensureLoaded(const std::string& file);
 
     std::set<std::string> loaded_;
     std::string musicFile_;
-    MusicState musicState_ = MusicState::Stopped;
-    bool musicLoops_ = false;
     uint32_t nextEffectId_ = 1;
 };
 
