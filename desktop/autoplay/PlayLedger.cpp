@@ -193,11 +193,12 @@ void PlayLedger::observeRefills(const Play* play) {
 
 void PlayLedger::refundClearedBullets() {
     for (auto it = flying_.begin(); it != flying_.end();) {
-        const Flying& shot = it->second;
-        if (!shot.bullet) {
+        const Flying& flight = it->second;
+        if (!flight.bullet) {
             ++it;
             continue;
         }
+        const Bullet::Shot& shot = flight.shot;
         if (shot.paid > 0) {
             // Given back whole: the shot leaves its row and the totals, its gold and its unit of
             // stock come back (the stock's rise is no refill).
@@ -206,11 +207,11 @@ void PlayLedger::refundClearedBullets() {
             book(shot.paid);
             --shotsFired;
             goldSpentOnShots -= shot.paid;
-            Account& booked = account(shot.feature, shot.key);
+            Account& booked = account(flight.feature, accountKey(shot.gunType, shot.multiplier));
             --booked.shots;
             booked.spent -= shot.paid;
-            const auto gun = static_cast<size_t>(shot.gun);
-            if (shot.gun >= 1 && gun < stocks_.size() && stocks_[gun] != kUnseenStock) {
+            const auto gun = static_cast<size_t>(shot.gunType);
+            if (shot.gunType >= 1 && gun < stocks_.size() && stocks_[gun] != kUnseenStock) {
                 ++stocks_[gun];
             }
         }
@@ -227,12 +228,11 @@ void PlayLedger::bookShot(const Play* play, const Bullet& projectile, bool bulle
     }
     // New since last frame: booked by what its own shot was, whatever is selected now.
     const Bullet::Shot& shot = projectile.shot;
-    const Flying entry{currentFeature(play), accountKey(shot.gunType, shot.multiplier), shot.gunType,
-                       shot.paid, bullet};
+    const Flying entry{currentFeature(play), shot, bullet};
     ++shotsFired;
     goldSpentOnShots += shot.paid;
     book(-shot.paid);
-    Account& booked = account(entry.feature, entry.key);
+    Account& booked = account(entry.feature, accountKey(shot.gunType, shot.multiplier));
     ++booked.shots;
     booked.spent += shot.paid;
     flying.emplace(serial, entry);

@@ -24,6 +24,8 @@
 // give the same report byte for byte.
 #pragma once
 
+#include "game/actors/Bullet.h"
+
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -31,7 +33,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-class Bullet;
 class Play;
 
 class PlayLedger {
@@ -92,12 +93,10 @@ private:
         Feature feature = Feature::None;
         int key = 0;
     };
-    // A projectile in flight and the account its shot was booked to.
+    // A projectile in flight: its shot, booked to the shot's gun and bet under `feature`.
     struct Flying {
         Feature feature = Feature::None;
-        int key = 0;
-        int gun = 0;
-        int64_t paid = 0;
+        Bullet::Shot shot;
         // An ordinary bullet (a mode's clearing takes it); the rocket is not one.
         bool bullet = true;
     };

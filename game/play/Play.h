@@ -277,6 +277,9 @@ private:
     void removeBullet(Bullet* bullet);
     // Gun button of gun `type`, or null.
     GunButton* findGunButton(int type) const;
+    // Sets the stock of gun `type` to `shots`: its button (which pops when it grows and shows no
+    // minus) and AppManager's copy (in memory).
+    void setBulletStock(int type, int32_t shots);
     // Hurts `enemy` with the shot's power and marks it hit by that shot, whose multiplier pays its
     // kill. The zombie may leave the field meanwhile.
     void hurtEnemy(Enemy* enemy, const Bullet::Shot& rules);

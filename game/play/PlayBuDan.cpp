@@ -54,12 +54,7 @@ void Play::onBuDanEvent(const Event& event, const EventResult* /*result*/) {
         // saved with the new stock: a purchase survives whatever comes next.
         setGoldNum(goldNum);
         // A refill fills the gun: a negative stock is not carried into it.
-        if (GunButton* button = findGunButton(type)) {
-            button->setBulletNum(kBuDanShots); // pops, and stores the stock
-        }
-        if (int32_t* stock = AppManager::sharedInstance()->bulletStock(type)) {
-            *stock = kBuDanShots;
-        }
+        setBulletStock(type, kBuDanShots);
         AppManager::sharedInstance()->saveAll();
     }
     tunResumeLayer(this);
@@ -72,12 +67,16 @@ void Play::addBullets(int type, int shots) {
     }
     GunButton* button = findGunButton(type);
     const int64_t had = button != nullptr ? button->bulletNum : *stock;
-    const int64_t sum = had + shots;
-    const int32_t now = saturatedInt32(sum);
-    if (button != nullptr) {
-        button->setBulletNum(now); // pops, and stores the stock
+    setBulletStock(type, saturatedInt32(had + shots));
+}
+
+void Play::setBulletStock(int type, int32_t shots) {
+    if (GunButton* button = findGunButton(type)) {
+        button->setBulletNum(shots); // pops when it grows, and stores the stock
     }
-    *stock = now;
+    if (int32_t* stock = AppManager::sharedInstance()->bulletStock(type)) {
+        *stock = shots;
+    }
 }
 
 void Play::grantGold(int amount) {

@@ -7,10 +7,12 @@
 #include "engine/Engine.h"
 #include "game/actors/Bullet.h"
 #include "game/actors/Enemy.h"
+#include "game/actors/Gun.h"
 #include "game/app/AppManager.h"
 #include "game/app/RandomFraction.h"
 #include "game/play/Play.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -189,6 +191,8 @@ void Play::makeEnemyOver(engine::Node* node) {
 
 void Play::removeAllEnemy() {
     if (bulletArray != nullptr) {
+        // The units of stock to give back, by gun: each gun's come back at once.
+        std::array<int, Gun::kTypeCount> refunded{};
         for (size_t i = bulletArray->count(); i-- > 0;) {
             Bullet* bullet = bulletArray->at(i);
             if (bullet == nullptr) {
@@ -199,9 +203,12 @@ void Play::removeAllEnemy() {
             const Bullet::Shot shot = bullet->shot;
             removeBullet(bullet);
             addGold(shot.paid);
-            if (shot.paid > 0) {
-                addBullets(shot.gunType, 1);
+            if (shot.paid > 0 && shot.gunType >= 0 && shot.gunType < Gun::kTypeCount) {
+                ++refunded[static_cast<size_t>(shot.gunType)];
             }
+        }
+        for (int type = 0; type < Gun::kTypeCount; ++type) {
+            addBullets(type, refunded[static_cast<size_t>(type)]);
         }
     }
     if (enemyArray != nullptr) {

@@ -71,7 +71,7 @@ bool SdlAudioPlayer::open() {
         logDebug(kTag, "the audio device's format is not 16-bit; music will not play");
     }
     channelOwners_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannelCount)), {});
-    frequency_ = frequency;
+    fadeStep_ = SdlMusicMixer::rampStep(frequency);
     outputChannels_ = channels;
     // The ramps work on the same 16-bit samples as the limiter; on another format they stay off.
     rampsEffects_ = limited;
@@ -275,7 +275,7 @@ uint32_t SdlAudioPlayer::playEffect(const std::string& file, bool loop, float /*
     fade.audible = true;
     fade.silent = false;
     fade.gain = 1;
-    fade.step = 1.0 / std::max(1.0, std::round(SdlMusicMixer::kFadeSeconds * frequency_));
+    fade.step = fadeStep_;
     fade.channels = outputChannels_;
     Mix_UnregisterEffect(channel, &SdlAudioPlayer::fadeChannel); // left over by a start that failed
     fade.registered =
@@ -361,11 +361,7 @@ void SDLCALL SdlAudioPlayer::fadeChannel(int /*channel*/, void* stream, int leng
     const auto channels = static_cast<size_t>(std::max(1, fade->channels));
     const size_t frames = static_cast<size_t>(length) / (sizeof(int16_t) * channels);
     for (size_t f = 0; f < frames; ++f) {
-        if (fade->gain < target) {
-            fade->gain = std::min(target, fade->gain + fade->step);
-        } else if (fade->gain > target) {
-            fade->gain = std::max(target, fade->gain - fade->step);
-        }
+        fade->gain = SdlMusicMixer::rampToward(fade->gain, target, fade->step);
         for (size_t c = 0; c < channels; ++c) {
             int16_t& sample = samples[f * channels + c];
             sample = static_cast<int16_t>(std::lround(static_cast<double>(sample) * fade->gain));

@@ -105,7 +105,8 @@ private:
     SdlMixLimiter limiter_;
     // The share of full volume that an effect of gain 1 gets: the mix's headroom under the limiter.
     float effectLevel_ = 1.0f;
-    int frequency_ = 44100;
+    // The effects' ramps step as the music's do.
+    double fadeStep_ = 1;
     int outputChannels_ = 2;
     bool rampsEffects_ = false;
     // One ramp for each channel the mixer may ever have; they never move, the audio thread holds them.

@@ -6,6 +6,20 @@
 
 namespace engine {
 
+double SdlMusicMixer::rampStep(int frequency) {
+    return 1.0 / std::max(1.0, std::round(kFadeSeconds * frequency));
+}
+
+double SdlMusicMixer::rampToward(double gain, double target, double step) {
+    if (gain < target) {
+        return std::min(target, gain + step);
+    }
+    if (gain > target) {
+        return std::max(target, gain - step);
+    }
+    return gain;
+}
+
 SdlMusicMixer::~SdlMusicMixer() {
     uninstall();
 }
@@ -18,7 +32,7 @@ bool SdlMusicMixer::install(int frequency, uint16_t format, int channels, double
         std::lock_guard<std::mutex> lock(mutex_);
         channels_ = channels;
         level_ = level;
-        gainStep_ = 1.0 / std::max(1.0, std::round(kFadeSeconds * frequency));
+        gainStep_ = rampStep(frequency);
         current_.reset();
         fading_.clear();
         paused_ = false;
@@ -136,11 +150,7 @@ void SdlMusicMixer::fill(int16_t* out, size_t frames) {
 bool SdlMusicMixer::mixVoice(Voice& voice, int16_t* out, size_t frames, bool dropWhenSilent) {
     const auto channels = size_t(channels_);
     for (size_t f = 0; f < frames; ++f) {
-        if (voice.gain < voice.target) {
-            voice.gain = std::min(voice.target, voice.gain + gainStep_);
-        } else if (voice.gain > voice.target) {
-            voice.gain = std::max(voice.target, voice.gain - gainStep_);
-        }
+        voice.gain = rampToward(voice.gain, voice.target, gainStep_);
         if (voice.gain <= 0 && voice.target <= 0) {
             return !dropWhenSilent; // silent: a paused piece stays where it is
         }

@@ -25,6 +25,10 @@ class SdlMusicMixer {
 public:
     // The length of every ramp.
     static constexpr double kFadeSeconds = 0.01;
+    // The gain's change per frame of a ramp at `frequency` frames a second.
+    static double rampStep(int frequency);
+    // One frame of a ramp: `gain` moved by `step` toward `target`, never past it.
+    static double rampToward(double gain, double target, double step);
 
     SdlMusicMixer() = default;
     SdlMusicMixer(const SdlMusicMixer&) = delete;
