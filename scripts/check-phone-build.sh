@@ -21,8 +21,9 @@
 # for a 64-bit phone's toolchain) and Debian's source packages: what the test command runs, and
 # again with cmake/arm-linux-gnueabihf.cmake (the 32-bit stand-in) into build-phone-armhf.
 # --native: the build machine's build folder with the trace program and the asset pack (default
-# build-asan). --downloads-from: another check's build folder whose downloaded and unpacked sources
-# this one uses instead of fetching them again. With the NDK:
+# build-asan). --downloads-from: another build folder with a deps.cache (another check's, or the
+# clang build's in the test command) whose downloaded and unpacked sources this one uses instead of
+# fetching them again. With the NDK:
 #   scripts/check-phone-build.sh --toolchain "$ANDROID_NDK/build/cmake/android.toolchain.cmake" \
 #       --sources release --build build-android -- -DANDROID_ABI=arm64-v8a -DANDROID_PLATFORM=android-24
 # The extra arguments go to the dependencies' configure and the library's. The library is
@@ -47,7 +48,7 @@ while [ $# -gt 0 ]; do
     --native) native="${2:?--native needs a folder}"; shift 2 ;;
     --downloads-from) downloads_from="${2:?--downloads-from needs a folder}"; shift 2 ;;
     --) shift; extra=("$@"); break ;;
-    -h | --help) sed -n '17,32p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    -h | --help) sed -n '16,30p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
     *) fail "unknown argument '$1' (see --help)" ;;
   esac
 done

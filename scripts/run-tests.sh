@@ -14,8 +14,10 @@ ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 # linker of a phone's native toolchain), under the same sanitizers. Its asset generator, built by
 # clang too, must write the same pack byte for byte. The system's C++ libraries are built against
 # the GNU C++ library: the engine's dependencies come from Debian's sources built with libc++ (cached
-# in build-clang-deps), the desktop's C libraries from the system; nothing may need libstdc++.
-scripts/build-deps.sh --toolchain cmake/clang-libcxx.cmake --prefix build-clang-deps --sources debian
+# in build-clang-deps), the desktop's C libraries from the system; nothing may need libstdc++. The
+# downloaded and unpacked sources (build-clang/deps.cache) serve the phone checks below too.
+scripts/build-deps.sh --toolchain cmake/clang-libcxx.cmake --prefix build-clang-deps --cache build-clang/deps.cache \
+  --sources debian
 cmake -S . -B build-clang -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=Debug \
   -DGS_SANITIZE=ON -DGS_WERROR=ON -DGS_BUILD_BENCH=OFF -DGS_GTEST_SOURCE=/usr/src/googletest \
   -DGS_TEST_SUBSET="engine;game" -DGS_DEPS_PREFIX="$PWD/build-clang-deps"
@@ -30,10 +32,10 @@ fi
 scripts/check-library.sh build-lib
 # The library as a phone's toolchain builds it: dependencies from source, only the entry points
 # exported, 16 KB alignment, nothing a phone lacks, loaded under emulation; for a 64-bit and a
-# 32-bit ARM phone, the second on the first one's downloaded sources.
-scripts/check-phone-build.sh
+# 32-bit ARM phone, both on the sources downloaded for the clang build's dependencies.
+scripts/check-phone-build.sh --downloads-from build-clang
 scripts/check-phone-build.sh --toolchain cmake/arm-linux-gnueabihf.cmake --build build-phone-armhf \
-  --downloads-from build-phone
+  --downloads-from build-clang
 # The game's page in headless Chromium: built with emscripten against the dependencies built from
 # source, drawn, played, hidden, reloaded.
 scripts/check-web.sh build-asan

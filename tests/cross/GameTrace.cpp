@@ -99,26 +99,7 @@ public:
         return ok;
     }
 
-    ManagerScene* root() const {
-        engine::Scene* scene = engine::Director::instance().getRunningScene();
-        if (scene == nullptr || scene->getChildren().empty()) {
-            return nullptr;
-        }
-        return dynamic_cast<ManagerScene*>(scene->getChildren().front());
-    }
-
-    template <class T> static T* childOf(const engine::Node* parent) {
-        if (parent != nullptr) {
-            for (engine::Node* child : parent->getChildren()) {
-                if (auto* found = dynamic_cast<T*>(child)) {
-                    return found;
-                }
-            }
-        }
-        return nullptr;
-    }
-
-    Play* field() const { return childOf<Play>(root()); }
+    Play* field() const { return test::childOf<Play>(test::managerScene()); }
 
     // One frame, its state fed to the digest; a line of it at every whole second.
     void frame() {
@@ -275,10 +256,10 @@ bool play(Trace& trace) {
     trace.shootFor(3, 12);
     trace.tapItem(field->fanBeiButton, "bet");
     const auto tip = [field] {
-        return Trace::childOf<Tips>(field) != nullptr;
+        return test::childOf<Tips>(field) != nullptr;
     };
     if (!trace.require(trace.shootFor(14, 12, tip), "the free stomp's tip") ||
-        !trace.tapItem(Trace::childOf<Tips>(field)->goonItem, "free stomp") ||
+        !trace.tapItem(test::childOf<Tips>(field)->goonItem, "free stomp") ||
         !trace.require(field->inDaZhao, "the stomp runs")) {
         return false;
     }
@@ -320,13 +301,13 @@ bool play(Trace& trace) {
             return false;
         }
         const auto result = [field] {
-            return Trace::childOf<JieSuoLayer>(field) != nullptr;
+            return test::childOf<JieSuoLayer>(field) != nullptr;
         };
         if (!trace.require(trace.shootFor(80, 10, result), "the mode's result")) {
             return false;
         }
         trace.frames(48); // the dialog comes in
-        if (!trace.tapItem(test::findItem(kResultOk, Trace::childOf<JieSuoLayer>(field)), "result ok")) {
+        if (!trace.tapItem(test::findItem(kResultOk, test::childOf<JieSuoLayer>(field)), "result ok")) {
             return false;
         }
         trace.frames(30);

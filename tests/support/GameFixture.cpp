@@ -11,22 +11,6 @@
 
 #include <functional>
 
-namespace {
-
-template <class T> T* childOf(const engine::Node* parent) {
-    if (parent == nullptr) {
-        return nullptr;
-    }
-    for (engine::Node* child : parent->getChildren()) {
-        if (auto* found = dynamic_cast<T*>(child)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 engine::HeadlessHost::Options GameFixture::defaultOptions() const {
     engine::HeadlessHost::Options options;
     options.assetRoot = GS_ASSET_DIR;
@@ -76,19 +60,15 @@ void GameFixture::advance(double seconds) {
 }
 
 ManagerScene* GameFixture::managerScene() const {
-    engine::Scene* scene = engine::Director::instance().getRunningScene();
-    if (scene == nullptr || scene->getChildren().empty()) {
-        return nullptr;
-    }
-    return dynamic_cast<ManagerScene*>(scene->getChildren().front());
+    return test::managerScene();
 }
 
 StartLayer* GameFixture::startLayer() const {
-    return childOf<StartLayer>(managerScene());
+    return test::childOf<StartLayer>(managerScene());
 }
 
 Play* GameFixture::play() const {
-    return childOf<Play>(managerScene());
+    return test::childOf<Play>(managerScene());
 }
 
 std::vector<engine::SpriteMenuItem*> GameFixture::findItems(const std::string& picture, engine::Node* root) {

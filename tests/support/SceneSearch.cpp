@@ -1,6 +1,7 @@
 #include "support/SceneSearch.h"
 
 #include "engine/Engine.h"
+#include "game/app/ManagerScene.h"
 
 namespace test {
 
@@ -19,6 +20,14 @@ void collectItems(engine::Node* node, const std::string& picture,
 }
 
 } // namespace
+
+ManagerScene* managerScene() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (scene == nullptr || scene->getChildren().empty()) {
+        return nullptr;
+    }
+    return dynamic_cast<ManagerScene*>(scene->getChildren().front());
+}
 
 std::vector<engine::SpriteMenuItem*> findItems(const std::string& picture, engine::Node* root) {
     std::vector<engine::SpriteMenuItem*> found;
