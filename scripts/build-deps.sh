@@ -86,8 +86,8 @@ common_args=(
   -DCMAKE_TOOLCHAIN_FILE="$toolchain"
   -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_INSTALL_PREFIX="$prefix"
-  -DCMAKE_INSTALL_LIBDIR=lib
-  -DCMAKE_INSTALL_INCLUDEDIR=include
+  -DCMAKE_INSTALL_LIBDIR:PATH=lib
+  -DCMAKE_INSTALL_INCLUDEDIR:PATH=include
   -DCMAKE_POSITION_INDEPENDENT_CODE=ON
   -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_PREFIX_PATH="$prefix"
@@ -272,7 +272,10 @@ build_one() {
   if [ -n "$project" ]; then
     source_args=(-S "$project" -DGS_DEP_SOURCE_DIR="$src")
   fi
-  cmake "${source_args[@]}" -B "$build" "${common_args[@]}" "${args[@]}" >"$cache/build/$name.log" 2>&1 ||
+  # Configured from inside its build folder: some checks (libjpeg-turbo's assembler probe) write their
+  # output into the current folder.
+  mkdir -p "$build"
+  (cd "$build" && cmake "${source_args[@]}" -B "$build" "${common_args[@]}" "${args[@]}") >"$cache/build/$name.log" 2>&1 ||
     fail "$name: configure failed (see $cache/build/$name.log)"
   if [ "$name" = libjpeg-turbo ]; then
     # The library alone: its project always builds its programs too, and installs them with it.
