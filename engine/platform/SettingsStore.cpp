@@ -544,19 +544,9 @@ bool SettingsStore::flush() {
         return abandon("cannot put the new file in place");
     }
 
-    const int folder = (errno = hook(DiskStep::SyncFolder, folder_)) != 0
-                           ? -1
-                           : ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Some file systems cannot sync a folder at all (EINVAL); there the rename is as durable as it gets.
-    if (folder < 0 || (::fsync(folder) != 0 && errno != EINVAL)) {
-        const std::string message =
-            "saved " + path_ + ", but cannot sync the folder " + folder_ + ": " + errorText(errno);
-        if (folder >= 0) {
-            ::close(folder);
-        }
-        return fail(message);
+    if ((errno = hook(DiskStep::SyncFolder, folder_)) != 0 || !syncFolder()) {
+        return fail("saved " + path_ + ", but cannot sync the folder " + folder_ + ": " + errorText(errno));
     }
-    ::close(folder);
     lastError_.clear();
     return true;
 }
