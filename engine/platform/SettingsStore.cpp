@@ -183,7 +183,8 @@ SettingsStore::FileContents SettingsStore::readFile(const std::string& path) {
     return readFileWith(path, nullptr);
 }
 
-SettingsStore::FileContents SettingsStore::readFileWith(const std::string& path, const WriteHook& hook) {
+SettingsStore::FileContents SettingsStore::readFileWith(const std::string& path, const WriteHook& hook,
+                                                        std::string* bytesRead) {
     FileContents contents;
     const auto unreadable = [&](const std::string& why) {
         contents.status = FileContents::Status::Unreadable;
@@ -193,7 +194,7 @@ SettingsStore::FileContents SettingsStore::readFileWith(const std::string& path,
     if (const int injected = hook ? hook(DiskStep::Read, path) : 0; injected != 0) {
         return injected == ENOENT ? contents : unreadable(errorText(injected));
     }
-    const BoundedFile::Result file = BoundedFile::read(path, kLargestFile);
+    BoundedFile::Result file = BoundedFile::read(path, kLargestFile);
     switch (file.status) {
     case BoundedFile::Status::Missing:
         return contents;
@@ -213,6 +214,9 @@ SettingsStore::FileContents SettingsStore::readFileWith(const std::string& path,
     }
     contents.status = FileContents::Status::Read;
     parseStore(file.bytes, contents);
+    if (bytesRead != nullptr) {
+        *bytesRead = std::move(file.bytes);
+    }
     return contents;
 }
 
@@ -228,7 +232,8 @@ bool SettingsStore::open(const std::string& filePath) {
     if (!makeFolders(folder_)) {
         return fail("cannot use the folder " + folder_ + ": " + errorText(errno));
     }
-    const FileContents contents = readFileWith(path_, writeHook_);
+    std::string bytes;
+    const FileContents contents = readFileWith(path_, writeHook_, &bytes);
     if (contents.status == FileContents::Status::Unreadable) {
         // Not damage: the file may be good, so it must not be replaced by defaults.
         savingOff_ = true;
@@ -254,7 +259,7 @@ bool SettingsStore::open(const std::string& filePath) {
         return true;
     }
     damagedFileTooLarge_ = contents.tooLarge;
-    if (!keepDamagedFile()) {
+    if (!keepDamagedFile(&bytes)) {
         return false;
     }
     // What was readable replaces the damaged file at once: a kill before the game's next save loses
@@ -262,7 +267,7 @@ bool SettingsStore::open(const std::string& filePath) {
     return flush();
 }
 
-bool SettingsStore::keepDamagedFile() {
+bool SettingsStore::keepDamagedFile(const std::string* bytesRead) {
     const std::string stem = path_ + ".corrupt-" + std::to_string(static_cast<long long>(::time(nullptr)));
     std::string aside = stem;
     struct stat info {};
@@ -270,7 +275,7 @@ bool SettingsStore::keepDamagedFile() {
         aside = stem + "-" + std::to_string(attempt);
     }
     // A file too large to read has nothing readable to lose; it is moved, not copied gigabyte by gigabyte.
-    const bool kept = damagedFileTooLarge_ ? moveAside(aside) : copyAside(aside);
+    const bool kept = damagedFileTooLarge_ ? moveAside(aside) : copyAside(aside, bytesRead);
     if (!kept) {
         if (errno == ENOENT) {
             // Gone meanwhile: nothing is left to keep.
@@ -300,20 +305,26 @@ bool SettingsStore::moveAside(const std::string& aside) {
     return true;
 }
 
-// Each step either succeeds or leaves errno set; on a failure the copy, if made, goes away again.
-bool SettingsStore::copyAside(const std::string& aside) {
-    const BoundedFile::Result damaged = BoundedFile::read(path_, kLargestFile);
-    if (damaged.status == BoundedFile::Status::TooLarge) {
-        // Grown past what is read since it was read: nothing readable is at stake.
-        return moveAside(aside);
+// Copies `bytesRead`, the damaged file as open() just read it, or else reads the file again (a later
+// flush retrying the copy). Each step either succeeds or leaves errno set; on a failure the copy, if
+// made, goes away again.
+bool SettingsStore::copyAside(const std::string& aside, const std::string* bytesRead) {
+    BoundedFile::Result damaged;
+    if (bytesRead == nullptr) {
+        damaged = BoundedFile::read(path_, kLargestFile);
+        if (damaged.status == BoundedFile::Status::TooLarge) {
+            // Grown past what is read since it was read: nothing readable is at stake.
+            return moveAside(aside);
+        }
+        if (damaged.status != BoundedFile::Status::Read) {
+            errno = damaged.status == BoundedFile::Status::Failed    ? damaged.error
+                    : damaged.status == BoundedFile::Status::Missing ? ENOENT
+                                                                     : EINVAL;
+            lastError_ = "cannot read it: " + errorText(errno);
+            return false;
+        }
     }
-    if (damaged.status != BoundedFile::Status::Read) {
-        errno = damaged.status == BoundedFile::Status::Failed    ? damaged.error
-                : damaged.status == BoundedFile::Status::Missing ? ENOENT
-                                                                 : EINVAL;
-        lastError_ = "cannot read it: " + errorText(errno);
-        return false;
-    }
+    const std::string& bytes = bytesRead != nullptr ? *bytesRead : damaged.bytes;
     int to = -1;
     bool created = false;
     const auto abandon = [&](const char* what) {
@@ -333,7 +344,7 @@ bool SettingsStore::copyAside(const std::string& aside) {
         return abandon("cannot create the copy");
     }
     created = true;
-    if (!writeAll(to, damaged.bytes.data(), damaged.bytes.size())) {
+    if (!writeAll(to, bytes.data(), bytes.size())) {
         return abandon("cannot write the copy");
     }
     if ((errno = hook(DiskStep::SyncAside, aside)) != 0 || ::fsync(to) != 0) {
@@ -544,19 +555,9 @@ bool SettingsStore::flush() {
         return abandon("cannot put the new file in place");
     }
 
-    const int folder = (errno = hook(DiskStep::SyncFolder, folder_)) != 0
-                           ? -1
-                           : ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Some file systems cannot sync a folder at all (EINVAL); there the rename is as durable as it gets.
-    if (folder < 0 || (::fsync(folder) != 0 && errno != EINVAL)) {
-        const std::string message =
-            "saved " + path_ + ", but cannot sync the folder " + folder_ + ": " + errorText(errno);
-        if (folder >= 0) {
-            ::close(folder);
-        }
-        return fail(message);
+    if ((errno = hook(DiskStep::SyncFolder, folder_)) != 0 || !syncFolder()) {
+        return fail("saved " + path_ + ", but cannot sync the folder " + folder_ + ": " + errorText(errno));
     }
-    ::close(folder);
     lastError_.clear();
     return true;
 }

@@ -150,9 +150,11 @@ private:
         bool fromFile;
     };
 
-    static FileContents readFileWith(const std::string& path, const WriteHook& hook);
-    bool keepDamagedFile();
-    bool copyAside(const std::string& aside);
+    // `bytesRead`, when given, receives the bytes of a file that was read.
+    static FileContents readFileWith(const std::string& path, const WriteHook& hook,
+                                     std::string* bytesRead = nullptr);
+    bool keepDamagedFile(const std::string* bytesRead = nullptr);
+    bool copyAside(const std::string& aside, const std::string* bytesRead);
     bool moveAside(const std::string& aside);
     bool syncFolder() const;
     void removeLeftoverTemporaries() const;

@@ -42,6 +42,39 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
+// Starts the program (run by `launcher` when one is given) with the given pipe ends as its standard
+// input, output and error (-1 leaves the stream the test's own); 0, or posix_spawn's error.
+int spawnProgram(const std::vector<std::string>& args, const Environment& environment,
+                 const std::vector<std::string>& launcher, const int (&streams)[3], pid_t& child) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int stream = 0; stream < 3; ++stream) {
+        if (streams[stream] >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, streams[stream], stream);
+        }
+    }
+    std::vector<std::string> argv = launcher;
+    argv.push_back(GS_PROGRAM);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> envp = childEnvironment(environment);
+    std::vector<char*> argvPointers = pointers(argv);
+    std::vector<char*> envpPointers = pointers(envp);
+    // A child that dies early must not kill the test with SIGPIPE while its input is written.
+    signal(SIGPIPE, SIG_IGN);
+    const int spawned =
+        posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envpPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
+// The exit status of `child`, or 128 + the signal that ended it.
+int waitForExit(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Feeds the input and drains both outputs together, so that no pipe fills up and stalls the child.
 void exchange(int in, int out, int err, const std::string& input, ProgramResult& result) {
     size_t written = 0;
@@ -102,31 +135,13 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
     int in[2];
     int out[2];
     int err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+    // Close-on-exec: the child keeps only the ends made its standard streams.
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         result.err = std::string("pipe: ") + std::strerror(errno);
         return result;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-        posix_spawn_file_actions_addclose(&actions, fd);
-    }
-    std::vector<std::string> argv = launcher;
-    argv.push_back(GS_PROGRAM);
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> envp = childEnvironment(environment);
-    std::vector<char*> argvPointers = pointers(argv);
-    std::vector<char*> envpPointers = pointers(envp);
-
-    // A child that dies early must not kill the test with SIGPIPE while its input is written.
-    signal(SIGPIPE, SIG_IGN);
     pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envpPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = spawnProgram(args, environment, launcher, {in[0], out[1], err[1]}, child);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -138,10 +153,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
         return result;
     }
     exchange(in[1], out[0], err[0], input, result);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exitCode = waitForExit(child);
     return result;
 }
 
@@ -156,21 +168,10 @@ LiveProgram::LiveProgram(const std::vector<std::string>& args) {
         close(in[1]);
         return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<std::string> argv = {GS_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> envp = childEnvironment({});
-    std::vector<char*> argvPointers = pointers(argv);
-    std::vector<char*> envpPointers = pointers(envp);
-    signal(SIGPIPE, SIG_IGN);
     pid_t child = 0;
-    if (posix_spawn(&child, GS_PROGRAM, &actions, nullptr, argvPointers.data(), envpPointers.data()) == 0) {
+    if (spawnProgram(args, {}, {}, {in[0], out[1], -1}, child) == 0) {
         pid_ = child;
     }
-    posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
     in_ = in[1];
@@ -240,11 +241,9 @@ int LiveProgram::wait() {
     if (pid_ <= 0) {
         return -1;
     }
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = waitForExit(pid_);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status;
 }
 
 std::string assetDir() {
