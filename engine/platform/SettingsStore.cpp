@@ -554,6 +554,7 @@ bool SettingsStore::flush() {
     if ((errno = hook(DiskStep::Rename, path_)) != 0 || ::rename(temporary.c_str(), path_.c_str()) != 0) {
         return abandon("cannot put the new file in place");
     }
+    ++saveCount_;
 
     if ((errno = hook(DiskStep::SyncFolder, folder_)) != 0 || !syncFolder()) {
         return fail("saved " + path_ + ", but cannot sync the folder " + folder_ + ": " + errorText(errno));

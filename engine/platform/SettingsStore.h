@@ -135,6 +135,9 @@ public:
     bool flush();
     // Why the last open() or flush() failed; empty after a success.
     const std::string& lastError() const { return lastError_; }
+    // How many flushes have put a new file in place in this process (reset() keeps the count): a host
+    // that copies the folder elsewhere (a browser's storage) compares it with the count it copied.
+    uint64_t getSaveCount() const { return saveCount_; }
 
     // Forgets the values, the path, the last error and the write hook, as if never opened.
     void reset();
@@ -175,6 +178,7 @@ private:
     // Why saving is off, for the failures of later flushes.
     std::string savingOffCause_;
     WriteHook writeHook_;
+    uint64_t saveCount_ = 0;
 };
 
 } // namespace engine

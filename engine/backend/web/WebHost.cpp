@@ -61,22 +61,13 @@ WebHost::StartResult WebHost::start(int width, int height) {
     renderer_ = renderer.get();
     device.renderer = std::move(renderer);
     device_ = std::make_unique<DeviceHost>(std::move(device));
-    // The store's last step of a successful save is its rename over the old file: after it the
-    // folder holds the new store, ready to be copied into IndexedDB.
-    SettingsStore::instance().setWriteHook([this](SettingsStore::DiskStep step, const std::string&) {
-        if (step == SettingsStore::DiskStep::Rename) {
-            storeWritten_ = true;
-        }
-        return 0;
-    });
     if (!device_->launch()) {
         return StartResult::NoGame;
     }
     device_->surfaceCreated();
     device_->surfaceChanged(width, height);
     // Opening the store may have repaired it: keep that too.
-    storeWritten_ = true;
-    persistIfWritten();
+    persistSaves(true);
     return StartResult::Started;
 }
 
@@ -94,7 +85,7 @@ bool WebHost::frame(double milliseconds) {
         return true; // not a time a page's clock gives
     }
     device_->drawFrame(int64_t(milliseconds * 1.0e6));
-    persistIfWritten();
+    persistSaves(false);
     return !Director::instance().hasEnded();
 }
 
@@ -126,8 +117,7 @@ void WebHost::setVisible(bool visible) {
     } else {
         device_->pause();
         // The page may be closed for good after this: whatever the game saved goes out now.
-        storeWritten_ = true;
-        persistIfWritten();
+        persistSaves(true);
     }
 }
 
@@ -139,9 +129,11 @@ int WebHost::getQuads() const {
     return renderer_ != nullptr ? renderer_->getRenderer().getFrameStats().quads : 0;
 }
 
-void WebHost::persistIfWritten() {
-    if (storeWritten_) {
-        storeWritten_ = false;
+void WebHost::persistSaves(bool always) {
+    // A new store is in the folder after each save, ready to be copied into IndexedDB.
+    const uint64_t saves = SettingsStore::instance().getSaveCount();
+    if (always || saves != persistedSaves_) {
+        persistedSaves_ = saves;
         gs_page_persist();
     }
 }

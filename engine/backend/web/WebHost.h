@@ -16,6 +16,7 @@
 
 #include "engine/backend/device/DeviceHost.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -61,7 +62,9 @@ public:
 private:
     void contextLost();
     void contextRestored();
-    void persistIfWritten();
+    // Copies the data folder into the page's storage when the store saved since the last copy, or
+    // `always`.
+    void persistSaves(bool always);
     static int onContextLost(int eventType, const void* reserved, void* userData);
     static int onContextRestored(int eventType, const void* reserved, void* userData);
 
@@ -69,7 +72,7 @@ private:
     std::unique_ptr<DeviceHost> device_;
     GlesSurfaceRenderer* renderer_ = nullptr; // owned by device_
     intptr_t context_ = 0;
-    bool storeWritten_ = false;
+    uint64_t persistedSaves_ = 0;
 };
 
 } // namespace engine

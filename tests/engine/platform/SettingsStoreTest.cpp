@@ -361,6 +361,7 @@ TEST_F(SettingsStoreTest, AFailedFlushKeepsTheOldStoreAndTheNewValuesForTheNextF
         ASSERT_TRUE(saver.open(file));
         saver.setInt("gold", 100);
         ASSERT_TRUE(saver.flush());
+        EXPECT_EQ(saver.getSaveCount(), 1u);
         const std::string oldBytes = readFile(file);
 
         saver.setInt("gold", 200);
@@ -377,10 +378,12 @@ TEST_F(SettingsStoreTest, AFailedFlushKeepsTheOldStoreAndTheNewValuesForTheNextF
         EXPECT_EQ(folderEntries(own.path()), std::vector<std::string>{"settings.xml"})
             << "no temporary file is left";
         EXPECT_EQ(saver.getInt("gold", 500), 200);
+        EXPECT_EQ(saver.getSaveCount(), 1u) << "a failed flush is no save";
 
         saver.setWriteHook(nullptr);
         ASSERT_TRUE(saver.flush()) << saver.lastError();
         EXPECT_TRUE(saver.lastError().empty());
+        EXPECT_EQ(saver.getSaveCount(), 2u);
         SettingsStore reader;
         ASSERT_TRUE(reader.open(file));
         EXPECT_EQ(reader.getInt("gold", 500), 200);
@@ -395,6 +398,7 @@ TEST_F(SettingsStoreTest, AFailedFolderSyncIsReportedThoughTheNewStoreIsInPlace)
     });
     EXPECT_FALSE(store.flush());
     EXPECT_NE(store.lastError().find("folder"), std::string::npos) << store.lastError();
+    EXPECT_EQ(store.getSaveCount(), 1u) << "the new file is in place";
     SettingsStore reader;
     ASSERT_TRUE(reader.open(path));
     EXPECT_EQ(reader.getInt("gold", 500), 1);
